@@ -1,0 +1,190 @@
+#pragma once
+// How a field type reads from scene JSON, copies, and remaps references when
+// an object tree is copied. Later subsystems add specialisations for their own
+// asset types next to those types.
+#include <string>
+#include <type_traits>
+#include <vector>
+
+#include <glm/glm.hpp>
+#include <glm/gtc/quaternion.hpp>
+#include <nlohmann/json.hpp>
+
+#include "engine/core/Ref.h"
+#include "engine/math/Color.h"
+#include "engine/math/Euler.h"
+#include "engine/reflect/ComponentType.h"
+#include "engine/reflect/FieldContext.h"
+
+namespace fw {
+
+class GameObject;
+class Transform;
+class Component;
+
+template <typename T, typename Enable = void>
+struct FieldTraits;
+
+// Defaults for value types: copy by assignment, nothing to remap or label.
+template <typename T>
+struct ValueFieldTraits {
+  static void copy(T& dst, const T& src) { dst = src; }
+  static void remap(T&, const RemapTable&) {}
+  static void label(T&, const char*) {}
+};
+
+template <>
+struct FieldTraits<bool> : ValueFieldTraits<bool> {
+  static const char* name() { return "bool"; }
+  static void read(bool& v, const nlohmann::json& j, FieldContext& ctx) {
+    if (!j.is_boolean()) ctx.fail("true or false");
+    v = j.get<bool>();
+  }
+};
+
+template <typename T>
+struct FieldTraits<T, std::enable_if_t<std::is_integral_v<T> && !std::is_same_v<T, bool>>> : ValueFieldTraits<T> {
+  static const char* name() { return "integer"; }
+  static void read(T& v, const nlohmann::json& j, FieldContext& ctx) {
+    if (!j.is_number_integer()) ctx.fail("an integer");
+    v = j.get<T>();
+  }
+};
+
+template <typename T>
+struct FieldTraits<T, std::enable_if_t<std::is_enum_v<T>>> : ValueFieldTraits<T> {
+  static const char* name() { return "enum (integer)"; }
+  static void read(T& v, const nlohmann::json& j, FieldContext& ctx) {
+    if (!j.is_number_integer()) ctx.fail("an integer enum value");
+    v = static_cast<T>(j.get<int>());
+  }
+};
+
+template <typename T>
+struct FieldTraits<T, std::enable_if_t<std::is_floating_point_v<T>>> : ValueFieldTraits<T> {
+  static const char* name() { return "number"; }
+  static void read(T& v, const nlohmann::json& j, FieldContext& ctx) {
+    if (!j.is_number()) ctx.fail("a number");
+    v = j.get<T>();
+  }
+};
+
+template <>
+struct FieldTraits<std::string> : ValueFieldTraits<std::string> {
+  static const char* name() { return "string"; }
+  static void read(std::string& v, const nlohmann::json& j, FieldContext& ctx) {
+    if (!j.is_string()) ctx.fail("a string");
+    v = j.get<std::string>();
+  }
+};
+
+namespace detail {
+inline void readFloats(float* out, int n, const nlohmann::json& j, FieldContext& ctx, const char* what) {
+  if (!j.is_array() || static_cast<int>(j.size()) != n) ctx.fail(what);
+  for (int i = 0; i < n; ++i) {
+    if (!j[static_cast<size_t>(i)].is_number()) ctx.fail(what);
+    out[i] = j[static_cast<size_t>(i)].get<float>();
+  }
+}
+}  // namespace detail
+
+template <>
+struct FieldTraits<glm::vec2> : ValueFieldTraits<glm::vec2> {
+  static const char* name() { return "vec2"; }
+  static void read(glm::vec2& v, const nlohmann::json& j, FieldContext& ctx) {
+    detail::readFloats(&v.x, 2, j, ctx, "an array of 2 numbers");
+  }
+};
+template <>
+struct FieldTraits<glm::vec3> : ValueFieldTraits<glm::vec3> {
+  static const char* name() { return "vec3"; }
+  static void read(glm::vec3& v, const nlohmann::json& j, FieldContext& ctx) {
+    detail::readFloats(&v.x, 3, j, ctx, "an array of 3 numbers");
+  }
+};
+template <>
+struct FieldTraits<glm::vec4> : ValueFieldTraits<glm::vec4> {
+  static const char* name() { return "vec4"; }
+  static void read(glm::vec4& v, const nlohmann::json& j, FieldContext& ctx) {
+    detail::readFloats(&v.x, 4, j, ctx, "an array of 4 numbers");
+  }
+};
+// Rotations are written as Euler angles in degrees.
+template <>
+struct FieldTraits<glm::quat> : ValueFieldTraits<glm::quat> {
+  static const char* name() { return "rotation (Euler degrees)"; }
+  static void read(glm::quat& v, const nlohmann::json& j, FieldContext& ctx) {
+    glm::vec3 e;
+    detail::readFloats(&e.x, 3, j, ctx, "an array of 3 Euler angles in degrees");
+    v = Euler::toQuat(e);
+  }
+};
+// Colours: [r, g, b] or [r, g, b, a] in 0..1, or "#rrggbb" / "#rrggbbaa".
+template <>
+struct FieldTraits<Color> : ValueFieldTraits<Color> {
+  static const char* name() { return "colour"; }
+  static void read(Color& v, const nlohmann::json& j, FieldContext& ctx);
+};
+
+template <typename T>
+struct FieldTraits<std::vector<T>> {
+  static std::string name() { return std::string("list of ") + FieldTraits<T>::name(); }
+  static void read(std::vector<T>& v, const nlohmann::json& j, FieldContext& ctx) {
+    if (!j.is_array()) ctx.fail(name());
+    std::vector<T> out(j.size());
+    for (size_t i = 0; i < j.size(); ++i) FieldTraits<T>::read(out[i], j[i], ctx);
+    v = std::move(out);
+  }
+  static void copy(std::vector<T>& dst, const std::vector<T>& src) {
+    dst.resize(src.size());
+    for (size_t i = 0; i < src.size(); ++i) FieldTraits<T>::copy(dst[i], src[i]);
+  }
+  static void remap(std::vector<T>& v, const RemapTable& map) {
+    for (T& x : v) FieldTraits<T>::remap(x, map);
+  }
+  static void label(std::vector<T>& v, const char* l) {
+    for (T& x : v) FieldTraits<T>::label(x, l);
+  }
+};
+
+namespace detail {
+GameObject* resolveGameObject(FieldContext& ctx, const std::string& ref);
+Transform* resolveTransform(FieldContext& ctx, const std::string& ref);
+Object* remapTarget(const RemapTable& map, HandleId id);
+}  // namespace detail
+
+// References: a path string, "Path#Type", "template:Name", or null for none.
+template <typename T>
+struct FieldTraits<Ref<T>> {
+  static const char* name() { return "reference"; }
+  static void read(Ref<T>& v, const nlohmann::json& j, FieldContext& ctx) {
+    const char* l = v.label();
+    if (j.is_null() || (j.is_string() && j.get<std::string>().empty())) {
+      v = Ref<T>();
+    } else if (!j.is_string()) {
+      ctx.fail("a reference path string or null");
+    } else if constexpr (std::is_same_v<T, GameObject>) {
+      v = Ref<T>(detail::resolveGameObject(ctx, j.get<std::string>()));
+    } else if constexpr (std::is_same_v<T, Transform>) {
+      v = Ref<T>(detail::resolveTransform(ctx, j.get<std::string>()));
+    } else {
+      static_assert(std::is_base_of_v<Component, T>, "Ref fields point at objects, transforms or components");
+      Component* c = ctx.resolveComponent(j.get<std::string>(), typeid(T), [](Component* x) -> Component* {
+        return dynamic_cast<T*>(x) ? x : nullptr;
+      });
+      v = Ref<T>(dynamic_cast<T*>(c));
+    }
+    v.setLabel(l);
+  }
+  static void copy(Ref<T>& dst, const Ref<T>& src) { dst = src; }
+  static void remap(Ref<T>& v, const RemapTable& map) {
+    if (Object* o = detail::remapTarget(map, v.id())) {
+      const char* l = v.label();
+      v = Ref<T>(static_cast<T*>(o));
+      v.setLabel(l);
+    }
+  }
+  static void label(Ref<T>& v, const char* l) { v.setLabel(l); }
+};
+
+}  // namespace fw

@@ -1,0 +1,109 @@
+#include "engine/reflect/TypeRegistry.h"
+
+#include "engine/core/Component.h"
+#include "engine/core/Log.h"
+
+namespace fw {
+
+const char* argKindName(ArgKind kind) {
+  switch (kind) {
+    case ArgKind::None: return "nothing";
+    case ArgKind::Bool: return "bool";
+    case ArgKind::Int: return "int";
+    case ArgKind::Float: return "float";
+    case ArgKind::String: return "string";
+  }
+  return "?";
+}
+
+const FieldInfo* ComponentType::field(std::string_view fieldName) const {
+  for (const FieldInfo& f : fields) {
+    if (f.name == fieldName) return &f;
+  }
+  return nullptr;
+}
+
+const MethodInfo* ComponentType::method(std::string_view methodName) const {
+  auto it = methods.find(methodName);
+  return it == methods.end() ? nullptr : &it->second;
+}
+
+TypeRegistry& TypeRegistry::instance() {
+  static TypeRegistry* registry = new TypeRegistry();
+  return *registry;
+}
+
+void TypeRegistry::insert(std::unique_ptr<ComponentType> type) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  byType_[type->type] = type.get();
+  byName_[type->name] = std::move(type);
+}
+
+const ComponentType* TypeRegistry::find(std::string_view name) const {
+  std::lock_guard<std::mutex> lock(mutex_);
+  auto it = byName_.find(std::string(name));
+  return it == byName_.end() ? nullptr : it->second.get();
+}
+
+const ComponentType* TypeRegistry::find(std::type_index type) const {
+  std::lock_guard<std::mutex> lock(mutex_);
+  auto it = byType_.find(type);
+  return it == byType_.end() ? nullptr : it->second;
+}
+
+std::unique_ptr<Component> TypeRegistry::create(std::string_view name) const {
+  const ComponentType* type = find(name);
+  return type ? type->create() : nullptr;
+}
+
+void TypeRegistry::prepare(Component& c, const ComponentType* type) {
+  c.type_ = type;
+  if (!type) return;
+  for (const FieldInfo& f : type->fields) f.label(c, internLabel(f.name));
+}
+
+namespace {
+// Converts `arg` to what an operation of `kind` takes; false when it cannot.
+bool fitArg(ArgKind kind, const Arg& arg, Arg& out) {
+  switch (kind) {
+    case ArgKind::None: out = std::monostate{}; return true;
+    case ArgKind::Bool:
+      if (auto* b = std::get_if<bool>(&arg)) { out = *b; return true; }
+      if (auto* i = std::get_if<int>(&arg)) { out = *i != 0; return true; }
+      return false;
+    case ArgKind::Int:
+      if (auto* i = std::get_if<int>(&arg)) { out = *i; return true; }
+      return false;
+    case ArgKind::Float:
+      if (auto* f = std::get_if<float>(&arg)) { out = *f; return true; }
+      if (auto* i = std::get_if<int>(&arg)) { out = static_cast<float>(*i); return true; }
+      return false;
+    case ArgKind::String:
+      if (auto* s = std::get_if<std::string>(&arg)) { out = *s; return true; }
+      return false;
+  }
+  return false;
+}
+}  // namespace
+
+bool TypeRegistry::call(Component& target, std::string_view name, const Arg& arg) {
+  const ComponentType* type = target.type();
+  const MethodInfo* m = type ? type->method(name) : nullptr;
+  if (!m) {
+    Log::error("BIND", str(target.describePath(), ": no bindable operation \"", name, "\""));
+    return false;
+  }
+  Arg fitted;
+  if (!fitArg(m->arg, arg, fitted)) {
+    Log::error("BIND", str(target.describePath(), ": operation \"", name, "\" takes ", argKindName(m->arg)));
+    return false;
+  }
+  if (m->returnsRoutine) {
+    target.startRoutine(m->routine(target, fitted));
+  } else {
+    m->call(target, fitted);
+  }
+  return true;
+}
+
+}  // namespace fw
