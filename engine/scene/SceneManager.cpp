@@ -108,7 +108,8 @@ std::shared_ptr<AsyncOperation> SceneManager::loadSceneAsync(const std::string& 
     try {
       SceneBuilder builder(templates_);
       auto roots = builder.buildFile(file, [&](std::size_t built, std::size_t total) {
-        if (total > 0) op->progress_.store(0.9f * static_cast<float>(built) / static_cast<float>(total));
+        // 0.9 itself means "built and waiting for activation", so building stays below it.
+        if (total > 0) op->progress_.store(0.89f * static_cast<float>(built) / static_cast<float>(total));
       });
       auto pending = std::make_unique<Pending>(Pending{info, std::move(roots), op});
       {

@@ -1,0 +1,47 @@
+#include "tests/support/TestWorld.h"
+
+#include "app/BuildList.h"
+#include "app/ComponentRegistration.h"
+#include "engine/scene/SceneManager.h"
+
+namespace fw::test {
+
+TestWorld::TestWorld(double seconds) : frameSeconds(seconds), log(true) {
+  registerComponents();
+  prefs_ = PrefStore::open(dir_.path());
+  PrefStore::setCurrent(prefs_.get());
+  world_ = std::make_unique<World>();
+  world_->scenes().setBuildList(BuildList::scenes());
+}
+
+TestWorld::~TestWorld() {
+  world_.reset();
+  if (PrefStore::current() == prefs_.get()) PrefStore::setCurrent(nullptr);
+}
+
+bool TestWorld::loadSceneText(const std::string& json, const std::string& name) {
+  if (!world_->scenes().loadSceneFromText(json, name)) return false;
+  frame();
+  return true;
+}
+
+bool TestWorld::loadScene(const std::string& name) {
+  if (!world_->scenes().loadScene(name)) return false;
+  frame();
+  return true;
+}
+
+void TestWorld::frame(int count) {
+  for (int i = 0; i < count; ++i) world_->frame(frameSeconds);
+}
+
+void TestWorld::runSeconds(double gameSeconds) { world_->runFor(gameSeconds, frameSeconds); }
+
+void TestWorld::reopenPrefs() {
+  PrefStore::setCurrent(nullptr);
+  prefs_.reset();
+  prefs_ = PrefStore::open(dir_.path());
+  PrefStore::setCurrent(prefs_.get());
+}
+
+}  // namespace fw::test
