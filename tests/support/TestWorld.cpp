@@ -2,6 +2,7 @@
 
 #include "app/BuildList.h"
 #include "app/ComponentRegistration.h"
+#include "app/EngineSystems.h"
 #include "engine/scene/SceneManager.h"
 
 namespace fw::test {
@@ -12,6 +13,7 @@ TestWorld::TestWorld(double seconds) : frameSeconds(seconds), log(true) {
   PrefStore::setCurrent(prefs_.get());
   world_ = std::make_unique<World>();
   world_->scenes().setBuildList(BuildList::scenes());
+  installEngineSystems(*world_, EngineSystemsOptions{true});
 }
 
 TestWorld::~TestWorld() {
