@@ -28,6 +28,25 @@ void FieldTraits<Color>::read(Color& v, const nlohmann::json& j, FieldContext& c
   v = Color(c[0], c[1], c[2], c[3]);
 }
 
+void FieldTraits<AnimationCurve>::read(AnimationCurve& v, const nlohmann::json& j, FieldContext& ctx) {
+  const char* expected = "a list of curve keys [time, value] or [time, value, inTangent, outTangent]";
+  if (!j.is_array()) ctx.fail(expected);
+  std::vector<CurveKey> keys;
+  for (const auto& k : j) {
+    if (!k.is_array() || (k.size() != 2 && k.size() != 4)) ctx.fail(expected);
+    for (const auto& x : k) {
+      if (!x.is_number()) ctx.fail(expected);
+    }
+    CurveKey key{k[0].get<float>(), k[1].get<float>(), 0.0f, 0.0f};
+    if (k.size() == 4) {
+      key.inTangent = k[2].get<float>();
+      key.outTangent = k[3].get<float>();
+    }
+    keys.push_back(key);
+  }
+  v.setKeys(std::move(keys));
+}
+
 namespace detail {
 
 GameObject* resolveGameObject(FieldContext& ctx, const std::string& ref) { return ctx.resolveObject(ref); }

@@ -11,6 +11,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/core/Ref.h"
+#include "engine/math/AnimationCurve.h"
 #include "engine/math/Color.h"
 #include "engine/math/Euler.h"
 #include "engine/reflect/ComponentType.h"
@@ -124,6 +125,13 @@ template <>
 struct FieldTraits<Color> : ValueFieldTraits<Color> {
   static const char* name() { return "colour"; }
   static void read(Color& v, const nlohmann::json& j, FieldContext& ctx);
+};
+
+// Curves: a list of keys [time, value] or [time, value, inTangent, outTangent].
+template <>
+struct FieldTraits<AnimationCurve> : ValueFieldTraits<AnimationCurve> {
+  static const char* name() { return "curve"; }
+  static void read(AnimationCurve& v, const nlohmann::json& j, FieldContext& ctx);
 };
 
 template <typename T>
