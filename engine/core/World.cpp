@@ -147,7 +147,9 @@ void World::runFixedSteps() {
 
 void World::runFor(double seconds, double dt, std::uint64_t maxFrames) {
   double end = time_.time + seconds;
-  for (std::uint64_t i = 0; i < maxFrames && time_.time < end - 1e-12; ++i) frame(dt);
+  std::uint64_t i = 0;
+  for (; i < maxFrames && time_.time < end - 1e-12; ++i) frame(dt);
+  if (i == maxFrames) Log::warn("CORE", str("runFor stopped after ", maxFrames, " frames before game time reached ", end));
 }
 
 void World::runStarts() {

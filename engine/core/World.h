@@ -54,9 +54,9 @@ class World {
 
   // Runs one frame of `realDeltaTime` real seconds.
   void frame(double realDeltaTime);
-  // Runs frames of `dt` real seconds until `seconds` of game time have passed
-  // (or `maxFrames` frames ran).
-  void runFor(double seconds, double dt, std::uint64_t maxFrames = 10'000'000);
+  // Runs frames of `dt` real seconds until `seconds` of game time have passed,
+  // or `maxFrames` frames ran (a frozen clock would never get there).
+  void runFor(double seconds, double dt, std::uint64_t maxFrames = 200'000);
 
   TimeState& timeState() { return time_; }
   const TimeState& timeState() const { return time_; }

@@ -1,0 +1,84 @@
+#!/usr/bin/env python3
+"""Turns freewheel_bench's JSON output into one line per figure:
+
+    frame_hook_call_ns: 3.1 ns
+
+Usage: summary.py [--allow-missing] RESULTS.json. Exits 1 when a figure's
+benchmark reported an error or did not run, so a broken benchmark never reads
+as a figure; --allow-missing (for filtered runs) lets benchmarks that did not
+run pass.
+"""
+import json
+import sys
+
+# Nanoseconds per unit of Google Benchmark's "time_unit".
+NS_PER = {"ns": 1.0, "us": 1e3, "ms": 1e6, "s": 1e9}
+
+
+def real_time(bench, unit):
+    """The benchmark's wall-clock time per iteration, in `unit`."""
+    return bench["real_time"] * NS_PER[bench["time_unit"]] / NS_PER[unit]
+
+
+# One line per figure: (figure name, benchmark name, unit, value from the benchmark's JSON entry).
+FIGURES = [
+    ("frame_hook_call_ns", "BM_FrameLoopHooks", "ns", lambda b: real_time(b, "ns") / b["hook_calls_per_frame"]),
+    ("scene_load_5000_ms", "BM_SceneLoad5000", "ms", lambda b: real_time(b, "ms")),
+    ("prefs_write_us", "BM_PrefsWrite", "us", lambda b: real_time(b, "us")),
+]
+
+
+def format_value(value):
+    """Three significant digits, without exponent notation for usual sizes."""
+    if value >= 100:
+        return f"{value:.0f}"
+    if value >= 10:
+        return f"{value:.1f}"
+    return f"{value:.3g}"
+
+
+def main(argv):
+    args = argv[1:]
+    allow_missing = "--allow-missing" in args
+    args = [a for a in args if a != "--allow-missing"]
+    if len(args) != 1:
+        print("usage: summary.py [--allow-missing] RESULTS.json", file=sys.stderr)
+        return 2
+    try:
+        with open(args[0], encoding="utf-8") as f:
+            results = json.load(f)
+    except (OSError, ValueError) as e:
+        print(f"summary: cannot read {args[0]}: {e}", file=sys.stderr)
+        return 1
+
+    # Aggregates (mean, median, ...) appear when repetitions are asked for;
+    # the mean is the figure then, else the single run.
+    by_name = {}
+    for bench in results.get("benchmarks", []):
+        name = bench.get("run_name", bench.get("name"))
+        if bench.get("run_type") == "aggregate" and bench.get("aggregate_name") != "mean":
+            continue
+        if bench.get("run_type") == "aggregate" or name not in by_name:
+            by_name[name] = bench
+
+    status = 0
+    for figure, bench_name, unit, value_of in FIGURES:
+        bench = by_name.get(bench_name)
+        if bench is None:
+            print(f"{figure}: not run ({bench_name})")
+            if not allow_missing:
+                status = 1
+        elif bench.get("error_occurred"):
+            print(f"{figure}: failed ({bench_name}: {bench.get('error_message', 'error')})")
+            status = 1
+        else:
+            try:
+                print(f"{figure}: {format_value(value_of(bench))} {unit}")
+            except (KeyError, ZeroDivisionError) as e:
+                print(f"{figure}: failed ({bench_name} lacks {e})")
+                status = 1
+    return status
+
+
+if __name__ == "__main__":
+    sys.exit(main(sys.argv))
