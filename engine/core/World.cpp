@@ -32,7 +32,8 @@ World::~World() {
   all.insert(all.end(), persistent_.begin(), persistent_.end());
   for (GameObject* root : all) destroyNow(root);
   scenes_.reset();
-  systems_.clear();
+  // Systems go in reverse order: a renderer added after the window goes before it.
+  while (!systems_.empty()) systems_.pop_back();
   if (gCurrent == this) gCurrent = previous_;
 }
 

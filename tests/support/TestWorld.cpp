@@ -3,6 +3,9 @@
 #include "app/BuildList.h"
 #include "app/ComponentRegistration.h"
 #include "app/EngineSystems.h"
+#include "engine/input/InputConfig.h"
+#include "engine/input/InputSystem.h"
+#include "engine/scene/Content.h"
 #include "engine/scene/SceneManager.h"
 
 namespace fw::test {
@@ -13,6 +16,10 @@ TestWorld::TestWorld(double seconds) : frameSeconds(seconds), log(true) {
   PrefStore::setCurrent(prefs_.get());
   world_ = std::make_unique<World>();
   world_->scenes().setBuildList(BuildList::scenes());
+  // The game's own input bindings, fed by the fixture's queue instead of a window.
+  InputConfig::LoadResult config = InputConfig::load(Content::path("input.json").string());
+  if (!config.ok()) throw std::runtime_error(config.error);
+  input_ = static_cast<InputSystem*>(world_->addSystem(std::make_unique<InputSystem>(std::move(*config.config))));
   installEngineSystems(*world_, EngineSystemsOptions{true});
 }
 

@@ -17,6 +17,10 @@
 #include "engine/prefs/PrefStore.h"
 #include "tests/support/TempDir.h"
 
+namespace fw {
+class InputSystem;
+}
+
 namespace fw::test {
 
 class TestWorld {
@@ -25,6 +29,8 @@ class TestWorld {
   ~TestWorld();
 
   World& world() { return *world_; }
+  // Queue key presses, buttons and touches for the next frame.
+  InputSystem& input() { return *input_; }
   PrefStore& prefs() { return *prefs_; }
   const std::filesystem::path& dataDir() const { return dir_.path(); }
 
@@ -46,6 +52,7 @@ class TestWorld {
   TempDir dir_;
   std::unique_ptr<PrefStore> prefs_;
   std::unique_ptr<World> world_;
+  InputSystem* input_ = nullptr;
 };
 
 }  // namespace fw::test

@@ -1,0 +1,215 @@
+#include "app/AppOptions.h"
+
+#include <charconv>
+#include <cmath>
+#include <string_view>
+#include <system_error>
+
+#include "engine/core/Log.h"
+#include "engine/prefs/PrefStore.h"
+
+namespace fw {
+
+namespace {
+
+using Values = std::vector<std::string>;
+// Applies an option's values; answers the fault in one line, or "" when good.
+using Apply = std::string (*)(AppOptions& options, const Values& values);
+
+struct OptionSpec {
+  const char* name;        // "--frames"
+  const char* alias;       // "-h", or null
+  int arity;               // number of values that follow
+  const char* valueNames;  // "N", "MODE LEVEL"; null for a flag
+  const char* help;
+  Apply apply;
+};
+
+template <typename T>
+bool parseWhole(const std::string& text, T& out) {
+  const char* begin = text.data();
+  const char* end = begin + text.size();
+  auto [ptr, ec] = std::from_chars(begin, end, out);
+  return ec == std::errc() && ptr == end && !text.empty();
+}
+
+bool parseReal(const std::string& text, double& out) {
+  const char* begin = text.data();
+  const char* end = begin + text.size();
+  auto [ptr, ec] = std::from_chars(begin, end, out);
+  return ec == std::errc() && ptr == end && !text.empty() && std::isfinite(out);
+}
+
+// The option table. Usage, help and parsing all come from here.
+const std::vector<OptionSpec>& optionTable() {
+  static const std::vector<OptionSpec> kOptions = {
+      {"--help", "-h", 0, nullptr, "print this help and exit",
+       [](AppOptions& o, const Values&) -> std::string {
+         o.help = true;
+         return {};
+       }},
+      {"--headless", nullptr, 0, nullptr, "run without a window (no display needed, null devices)",
+       [](AppOptions& o, const Values&) -> std::string {
+         o.headless = true;
+         return {};
+       }},
+      {"--frames", nullptr, 1, "N", "run N frames (N >= 1), then quit",
+       [](AppOptions& o, const Values& v) -> std::string {
+         std::uint64_t n = 0;
+         if (!parseWhole(v[0], n) || n < 1) return str("--frames needs a whole number >= 1, not \"", v[0], "\"");
+         o.frames = n;
+         return {};
+       }},
+      {"--scene", nullptr, 1, "NAME|INDEX", "start in this scene (a build index or a name) instead of build index 0",
+       [](AppOptions& o, const Values& v) -> std::string {
+         int index = 0;
+         if (parseWhole(v[0], index)) {
+           o.sceneIndex = index;
+           o.sceneName.clear();
+         } else {
+           o.sceneIndex.reset();
+           o.sceneName = v[0];
+         }
+         return {};
+       }},
+      {"--data-dir", nullptr, 1, "DIR", "keep preferences in DIR (else $FREEWHEEL_DATA_DIR, else the user data folder)",
+       [](AppOptions& o, const Values& v) -> std::string {
+         o.dataDir = v[0];
+         return {};
+       }},
+      {"--seed", nullptr, 1, "N", "seed the random generator with N (0 .. 2^64-1) for a repeatable run",
+       [](AppOptions& o, const Values& v) -> std::string {
+         std::uint64_t n = 0;
+         if (!parseWhole(v[0], n)) return str("--seed needs a whole number >= 0, not \"", v[0], "\"");
+         o.seed = n;
+         return {};
+       }},
+      {"--fixed-dt", nullptr, 1, "S", "every frame takes S seconds of real time (0 < S <= 1): reproducible runs",
+       [](AppOptions& o, const Values& v) -> std::string {
+         double s = 0.0;
+         if (!parseReal(v[0], s) || !(s > 0.0) || s > 1.0) {
+           return str("--fixed-dt needs seconds with 0 < S <= 1, not \"", v[0], "\"");
+         }
+         o.fixedDt = s;
+         return {};
+       }},
+      {"--screenshot", nullptr, 1, "FILE", "save the last frame as a PNG (needs the window and --frames)",
+       [](AppOptions& o, const Values& v) -> std::string {
+         o.screenshot = v[0];
+         return {};
+       }},
+  };
+  return kOptions;
+}
+
+const OptionSpec* findOption(std::string_view name) {
+  for (const OptionSpec& spec : optionTable()) {
+    if (name == spec.name || (spec.alias != nullptr && name == spec.alias)) return &spec;
+  }
+  return nullptr;
+}
+
+std::string optionWithValues(const OptionSpec& spec) {
+  std::string text = spec.name;
+  if (spec.valueNames != nullptr) text += str(" ", spec.valueNames);
+  return text;
+}
+
+// Faults between options, once every option has been read.
+std::string checkCombination(const AppOptions& o) {
+  if (o.help) return {};
+  if (!o.screenshot.empty() && o.headless) return "--screenshot needs the window; it cannot be used with --headless";
+  if (!o.screenshot.empty() && !o.frames) return "--screenshot needs --frames N (it saves the last frame)";
+  return {};
+}
+
+}  // namespace
+
+AppOptions::ParseResult AppOptions::parse(int argc, const char* const* argv) {
+  Values args;
+  for (int i = 1; i < argc; ++i) args.emplace_back(argv[i] != nullptr ? argv[i] : "");
+  return parse(args);
+}
+
+AppOptions::ParseResult AppOptions::parse(const std::vector<std::string>& args) {
+  ParseResult result;
+  AppOptions& o = result.options;
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    const std::string& arg = args[i];
+    if (arg.size() < 2 || arg[0] != '-') {
+      result.error = str("unexpected argument \"", arg, "\"");
+      return result;
+    }
+    std::string name = arg;
+    std::optional<std::string> inlineValue;
+    if (arg.rfind("--", 0) == 0) {
+      if (std::size_t eq = arg.find('='); eq != std::string::npos) {
+        name = arg.substr(0, eq);
+        inlineValue = arg.substr(eq + 1);
+      }
+    }
+    const OptionSpec* spec = findOption(name);
+    if (spec == nullptr) {
+      result.error = str("unknown option \"", name, "\"");
+      return result;
+    }
+    Values values;
+    if (spec->arity == 0) {
+      if (inlineValue) {
+        result.error = str(spec->name, " takes no value");
+        return result;
+      }
+    } else {
+      if (inlineValue) values.push_back(*inlineValue);
+      while (static_cast<int>(values.size()) < spec->arity) {
+        // A following option is not taken for a value: "--scene --headless" lacks the scene.
+        if (i + 1 >= args.size() || args[i + 1].rfind("--", 0) == 0) break;
+        values.push_back(args[++i]);
+      }
+      bool missing = static_cast<int>(values.size()) < spec->arity;
+      for (const std::string& v : values) missing = missing || v.empty();
+      if (missing) {
+        result.error = str(spec->name, " needs a value: ", optionWithValues(*spec));
+        return result;
+      }
+    }
+    if (std::string fault = spec->apply(o, values); !fault.empty()) {
+      result.error = fault;
+      return result;
+    }
+  }
+  result.error = checkCombination(o);
+  return result;
+}
+
+std::string AppOptions::usageLine() {
+  std::string line = "usage: freewheel";
+  for (const OptionSpec& spec : optionTable()) line += str(" [", optionWithValues(spec), "]");
+  return line;
+}
+
+std::string AppOptions::helpText() {
+  std::string text = usageLine() + "\n\nRuns the Freewheel bicycle game.\n\noptions:\n";
+  constexpr std::size_t kColumn = 22;
+  for (const OptionSpec& spec : optionTable()) {
+    std::string left = "  " + optionWithValues(spec);
+    if (spec.alias != nullptr) left += str(", ", spec.alias);
+    if (left.size() + 2 > kColumn) {
+      left += "\n" + std::string(kColumn, ' ');
+    } else {
+      left.resize(kColumn, ' ');
+    }
+    text += left + spec.help + "\n";
+  }
+  text += "\nexit status: 0 clean end, 1 start-up error, 2 bad command line\n";
+  return text;
+}
+
+std::filesystem::path AppOptions::dataDirectory() const {
+  std::filesystem::path dir = dataDir.empty() ? PrefStore::defaultDataDir() : dataDir;
+  std::error_code ec;
+  std::filesystem::path absolute = std::filesystem::absolute(dir, ec);
+  return ec ? dir : absolute;
+}
+
+}  // namespace fw

@@ -1,0 +1,60 @@
+#pragma once
+// The command line of the freewheel program.
+//
+//   freewheel [--help] [--headless] [--frames N] [--scene NAME|INDEX]
+//             [--data-dir DIR] [--seed N] [--fixed-dt S] [--screenshot FILE]
+//
+// Values are given as `--opt value` or `--opt=value`. Options are one table in
+// AppOptions.cpp (name, value names, help, a parser for the values); a new
+// option is one more row there and a field here.
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace fw {
+
+class AppOptions {
+ public:
+  // Process exit codes.
+  static constexpr int kExitOk = 0;
+  static constexpr int kExitStartupError = 1;  // bad data, no display, scene that does not build
+  static constexpr int kExitUsage = 2;         // bad command line
+
+  struct ParseResult;
+
+  // `args` excludes the program name.
+  static ParseResult parse(const std::vector<std::string>& args);
+  static ParseResult parse(int argc, const char* const* argv);
+
+  // "usage: freewheel [--help] ..." (one line, no newline).
+  static std::string usageLine();
+  // The usage line and one line per option, for --help.
+  static std::string helpText();
+
+  // The data folder: --data-dir, else $FREEWHEEL_DATA_DIR, else the
+  // platform's default ($XDG_DATA_HOME/freewheel or ~/.local/share/freewheel).
+  std::filesystem::path dataDirectory() const;
+
+  bool help = false;
+  bool headless = false;                // no window, null devices
+  std::optional<std::uint64_t> frames;  // run this many frames, then quit (≥ 1)
+  std::optional<int> sceneIndex;        // --scene given as an integer: a build index
+  std::string sceneName;                // --scene given as a name
+  std::filesystem::path dataDir;        // empty: not given
+  std::optional<std::uint64_t> seed;
+  std::optional<double> fixedDt;     // real seconds per frame, 0 < S ≤ 1
+  std::filesystem::path screenshot;  // empty: none
+};
+
+struct AppOptions::ParseResult {
+  AppOptions options;
+  // Empty when the command line is good; otherwise one line naming the fault.
+  std::string error;
+  bool ok() const { return error.empty(); }
+  // What the program does before doing anything else: -1 run, else exit with it.
+  int exitCode() const { return !ok() ? kExitUsage : (options.help ? kExitOk : -1); }
+};
+
+}  // namespace fw

@@ -1,0 +1,172 @@
+#include "app/Application.h"
+
+#include <chrono>
+#include <csignal>
+#include <exception>
+#include <iostream>
+#include <random>
+#include <thread>
+#include <utility>
+
+#include "app/BuildList.h"
+#include "app/ComponentRegistration.h"
+#include "app/EngineSystems.h"
+#include "engine/core/Log.h"
+#include "engine/core/Random.h"
+#include "engine/core/World.h"
+#include "engine/input/InputConfig.h"
+#include "engine/input/InputSystem.h"
+#include "engine/platform/SdlPlatform.h"
+#include "engine/prefs/PrefStore.h"
+#include "engine/scene/Content.h"
+#include "engine/scene/SceneManager.h"
+
+namespace fw {
+
+namespace {
+
+// Set by SIGINT/SIGTERM; the loop turns it into a clean quit, so a stopped
+// run still tears its scene down and closes the store.
+volatile std::sig_atomic_t gStopSignal = 0;
+
+extern "C" void onStopSignal(int) { gStopSignal = 1; }
+
+// Frames that nothing else paces (headless, or no vsync) are held to this
+// rate, so an idle game does not spin a core. --fixed-dt runs are not held:
+// they run as fast as they can.
+constexpr double kUnpacedFrameSeconds = 1.0 / 60.0;
+
+}  // namespace
+
+Application::Application(AppOptions options) : options_(std::move(options)) {}
+
+Application::~Application() {
+  // Scene first (its hooks may still read input and write preferences),
+  // then the store.
+  world_.reset();
+  if (PrefStore::current() == prefs_.get()) PrefStore::setCurrent(nullptr);
+  prefs_.reset();
+}
+
+int Application::main(int argc, char** argv) {
+  AppOptions::ParseResult parsed = AppOptions::parse(argc, argv);
+  if (!parsed.ok()) {
+    std::cerr << "freewheel: " << parsed.error << "\n" << AppOptions::usageLine() << "\n";
+    return AppOptions::kExitUsage;
+  }
+  if (parsed.options.help) {
+    std::cout << AppOptions::helpText();
+    return AppOptions::kExitOk;
+  }
+  try {
+    Application app(std::move(parsed.options));
+    return app.run();
+  } catch (const std::exception& e) {
+    std::cerr << "freewheel: fatal error: " << e.what() << "\n";
+    return AppOptions::kExitStartupError;
+  }
+}
+
+int Application::fail(const std::string& message) const {
+  std::cerr << "freewheel: " << message << "\n";
+  return AppOptions::kExitStartupError;
+}
+
+int Application::run() {
+  gStopSignal = 0;
+  std::signal(SIGINT, onStopSignal);
+  std::signal(SIGTERM, onStopSignal);
+
+  if (int status = startUp(); status >= 0) return status;
+  runFrames();
+  Log::info("APP", str("Freewheel stopped after ", framesRun_, " frames"));
+
+  if (!options_.screenshot.empty() && (platform_ == nullptr || platform_->screenshotsWritten() == 0)) {
+    std::string why = platform_ != nullptr && !platform_->lastScreenshotError().empty()
+                          ? platform_->lastScreenshotError()
+                          : str("the game quit after ", framesRun_, " of ", *options_.frames, " frames");
+    return fail(str("screenshot not saved: ", why));
+  }
+  return AppOptions::kExitOk;
+}
+
+int Application::startUp() {
+  std::filesystem::path dataDir = options_.dataDirectory();
+  Log::info("APP", str("Freewheel starting, data in ", dataDir.string()));
+  prefs_ = PrefStore::open(dataDir);
+  PrefStore::setCurrent(prefs_.get());
+
+  std::uint64_t seed = 0;
+  if (options_.seed) {
+    seed = *options_.seed;
+  } else {
+    std::random_device device;
+    seed = (static_cast<std::uint64_t>(device()) << 32) ^ device();
+  }
+  Random::seed(seed);
+  Log::debug("APP", str("random seed ", seed, options_.seed ? " (--seed)" : " (from the system)"));
+
+  registerComponents();
+
+  std::filesystem::path bindings = Content::path("input.json");
+  InputConfig::LoadResult config = InputConfig::load(bindings.string());
+  if (!config.ok()) return fail(str("cannot start: ", config.error));
+
+  std::unique_ptr<SdlPlatform> platform;
+  if (!options_.headless) {
+    std::string why;
+    if (!SdlPlatform::displayAvailable(why)) {
+      Log::debug("APP", why);
+      std::cerr << kNoDisplayMessage << "\n";
+      return AppOptions::kExitStartupError;
+    }
+    platform = SdlPlatform::create(SdlPlatformSettings{}, why);
+    if (!platform) return fail(str("cannot open the game window: ", why));
+  }
+
+  world_ = std::make_unique<World>();
+  world_->addSystem(std::make_unique<InputSystem>(std::move(*config.config), platform.get()));
+  if (platform) platform_ = static_cast<SdlPlatform*>(world_->addSystem(std::move(platform)));
+  // Input and the window come first: every later system's frame step sees
+  // this frame's input, and a renderer finds the window to draw into.
+  installEngineSystems(*world_, EngineSystemsOptions{options_.headless});
+
+  SceneManager& scenes = world_->scenes();
+  scenes.setBuildList(BuildList::scenes());
+  bool loaded = options_.sceneIndex           ? scenes.loadScene(*options_.sceneIndex)
+                : !options_.sceneName.empty() ? scenes.loadScene(options_.sceneName)
+                                              : scenes.loadScene(0);
+  if (!loaded) return fail(str("cannot start: ", scenes.lastError()));
+  // Swap the start scene in now, so the first frame already runs it.
+  scenes.endOfFrame();
+  return -1;
+}
+
+void Application::runFrames() {
+  using Clock = std::chrono::steady_clock;
+  const bool paced = options_.fixedDt || (platform_ != nullptr && platform_->vsync());
+  Clock::time_point previous = Clock::now();
+  for (;;) {
+    if (gStopSignal != 0) world_->requestQuit();
+    if (world_->quitRequested()) break;
+    if (options_.frames && framesRun_ >= *options_.frames) break;
+
+    Clock::time_point frameStart = Clock::now();
+    double dt = options_.fixedDt ? *options_.fixedDt : std::chrono::duration<double>(frameStart - previous).count();
+    previous = frameStart;
+    bool lastFrame = options_.frames && framesRun_ + 1 == *options_.frames;
+    if (lastFrame && platform_ != nullptr && !options_.screenshot.empty()) {
+      platform_->requestScreenshot(options_.screenshot);
+    }
+
+    world_->frame(dt);
+    ++framesRun_;
+
+    if (!paced) {
+      std::this_thread::sleep_until(frameStart + std::chrono::duration_cast<Clock::duration>(
+                                                     std::chrono::duration<double>(kUnpacedFrameSeconds)));
+    }
+  }
+}
+
+}  // namespace fw

@@ -1,0 +1,56 @@
+#pragma once
+// The freewheel program: start-up, the frame loop and shut-down.
+//
+// Start-up, in order: the data folder and the preference store; the random
+// seed; component registration; the input bindings (content/input.json); the
+// window unless headless; the World with the input system, the window and
+// the engine systems (app/EngineSystems.h); the build list and the start
+// scene. Any fault there ends the program with exit status 1 and one line on
+// stderr that names it. Then frames run until --frames are done or the world
+// requests quit (window closed, Ctrl-C, a quit command).
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "app/AppOptions.h"
+
+namespace fw {
+
+class PrefStore;
+class SdlPlatform;
+class World;
+
+class Application {
+ public:
+  // Message for a desktop run where no window can be opened.
+  static constexpr const char* kNoDisplayMessage = "freewheel: no display found (set DISPLAY, or run with --headless)";
+
+  explicit Application(AppOptions options);
+  ~Application();
+  Application(const Application&) = delete;
+  Application& operator=(const Application&) = delete;
+
+  // Parses the command line (usage errors: 2, --help: 0), then runs.
+  static int main(int argc, char** argv);
+
+  // Starts, runs the frames and shuts down; answers the exit status.
+  int run();
+
+  std::uint64_t framesRun() const { return framesRun_; }
+
+ private:
+  // -1 when everything started, else the exit status.
+  int startUp();
+  void runFrames();
+  int fail(const std::string& message) const;
+
+  AppOptions options_;
+  // Declared before the world: the world's teardown (onDestroy hooks) may
+  // still write preferences.
+  std::unique_ptr<PrefStore> prefs_;
+  std::unique_ptr<World> world_;
+  SdlPlatform* platform_ = nullptr;  // owned by world_; null when headless
+  std::uint64_t framesRun_ = 0;
+};
+
+}  // namespace fw

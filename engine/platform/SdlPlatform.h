@@ -1,0 +1,107 @@
+#pragma once
+// The desktop window: an SDL2 window with an OpenGL 3.3 core context (loaded
+// through libepoxy), its events, fullscreen switching and screenshots.
+//
+// It is both a WorldSystem and the InputSystem's EventSource:
+//   step 1  pump: every SDL event goes to Input::handleEvent; window close and
+//           SDL_QUIT request quit; F11 and Alt+Enter toggle desktop
+//           fullscreen (those two presses are not passed on to the game).
+//           From the second frame on, the first pump starts the game
+//           controllers (Input::startGamepads), so their slow start-up never
+//           delays the first picture.
+//   step 8  render: viewport = drawable size, clear colour and depth to the
+//           sky colour, then the FrameDrawer's drawFrame (when one is set);
+//           present: the drawer's drawOverlay, a requested screenshot, swap.
+//
+// The renderer slots in as a FrameDrawer (setDrawer): it uses window(),
+// glContext(), drawableSize() and aspect(), and never has to care about the
+// order the systems were added in. Without a drawer the window shows the sky.
+#include <SDL.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <glm/vec2.hpp>
+
+#include "engine/core/WorldSystem.h"
+#include "engine/input/EventSource.h"
+#include "engine/math/Color.h"
+
+namespace fw {
+
+class FrameDrawer;
+class Input;
+
+struct SdlPlatformSettings {
+  std::string title = "Freewheel";
+  int width = 1280;  // window coordinates
+  int height = 720;
+  bool vsync = true;
+  bool fullscreen = false;  // desktop fullscreen at start
+};
+
+class SdlPlatform : public WorldSystem, public EventSource {
+ public:
+  // A pleasant light blue, the colour of an empty frame.
+  static constexpr Color kSkyColor{0.53f, 0.74f, 0.92f, 1.0f};
+
+  // False, with the reason, when there is no display to open a window on
+  // (neither DISPLAY nor WAYLAND_DISPLAY set, or SDL's video start fails).
+  static bool displayAvailable(std::string& why);
+
+  // Opens the window and its GL context; null with the reason on failure.
+  static std::unique_ptr<SdlPlatform> create(const SdlPlatformSettings& settings, std::string& why);
+
+  ~SdlPlatform() override;
+  SdlPlatform(const SdlPlatform&) = delete;
+  SdlPlatform& operator=(const SdlPlatform&) = delete;
+
+  const char* systemName() const override { return "SdlPlatform"; }
+  void pump(Input& input, World& world) override;
+  void render(World& world) override;
+  void present(World& world) override;
+
+  SDL_Window* window() const { return window_; }
+  SDL_GLContext glContext() const { return context_; }
+  glm::ivec2 windowSize() const;    // window coordinates (what mouse positions use)
+  glm::ivec2 drawableSize() const;  // GL pixels (larger on high-DPI screens)
+  float aspect() const;             // drawable width / height
+  bool vsync() const { return vsync_; }
+
+  bool fullscreen() const;
+  void setFullscreen(bool on);
+
+  void setDrawer(FrameDrawer* drawer) { drawer_ = drawer; }  // not owned; null for none
+  FrameDrawer* drawer() const { return drawer_; }
+
+  // Saves the next presented frame as a PNG at `file`.
+  void requestScreenshot(const std::filesystem::path& file);
+  bool screenshotPending() const { return !screenshotFile_.empty(); }
+  int screenshotsWritten() const { return screenshotsWritten_; }
+  const std::string& lastScreenshotError() const { return screenshotError_; }
+
+  // The back buffer as tightly packed RGB rows, top row first.
+  std::vector<unsigned char> readBackBuffer(glm::ivec2& sizePx) const;
+
+  std::uint64_t presentedFrames() const { return presentedFrames_; }
+
+ private:
+  SdlPlatform() = default;
+  void writeScreenshot();
+  bool isFullscreenShortcut(const SDL_Event& event) const;
+
+  SDL_Window* window_ = nullptr;
+  SDL_GLContext context_ = nullptr;
+  bool vsync_ = false;
+  bool screenSizeSent_ = false;
+  FrameDrawer* drawer_ = nullptr;
+  std::filesystem::path screenshotFile_;
+  int screenshotsWritten_ = 0;
+  std::string screenshotError_;
+  std::uint64_t presentedFrames_ = 0;
+};
+
+}  // namespace fw
