@@ -16,8 +16,9 @@ TestWorld::TestWorld(double seconds) : frameSeconds(seconds), log(true) {
   PrefStore::setCurrent(prefs_.get());
   world_ = std::make_unique<World>();
   world_->scenes().setBuildList(BuildList::scenes());
-  // The game's own input bindings, fed by the fixture's queue instead of a window.
-  InputConfig::LoadResult config = InputConfig::load(Content::path("input.json").string());
+  // The game's own input bindings (from the source tree, whatever the content
+  // root of a test), fed by the fixture's queue instead of a window.
+  InputConfig::LoadResult config = InputConfig::load(std::string(FW_SOURCE_DIR) + "/content/input.json");
   if (!config.ok()) throw std::runtime_error(config.error);
   input_ = static_cast<InputSystem*>(world_->addSystem(std::make_unique<InputSystem>(std::move(*config.config))));
   installEngineSystems(*world_, EngineSystemsOptions{true});
