@@ -1,6 +1,10 @@
 #include "app/ComponentRegistration.h"
 
+#include "engine/audio/AudioRegistration.h"
+#include "engine/physics/PhysicsRegistration.h"
 #include "engine/reflect/TypeRegistry.h"
+#include "engine/render/RenderRegistration.h"
+#include "engine/ui/UiRegistration.h"
 
 namespace fw {
 
@@ -9,6 +13,10 @@ void registerComponents() {
   if (done) return;
   done = true;
   // Engine and game component classes arrive with their subsystems.
+  registerAudioComponents();
+  registerUiComponents();
+  registerRenderComponents();
+  registerPhysicsComponents();
 }
 
 }  // namespace fw

@@ -1,0 +1,106 @@
+#pragma once
+// A ray-cast vehicle wheel. It is not a collision shape: it pushes the
+// nearest Rigidbody above it through forces, added in each physics step
+// before Bullet steps. Plain fields, read every step. Units: m, kg, N, N·m,
+// degrees for steerAngle; every per-step constant assumes dt = 0.02 s.
+//
+// The model, per step (up/down/forward are the wheel object's axes):
+//  - Suspension: a ray from the wheel centre (`center`, the hub at full
+//    compression) along down over suspensionDistance + radius, ignoring
+//    triggers, the wheel's own body and layers outside layerMask. Extension
+//    e = clamp(hit − radius, 0, suspensionDistance); compression
+//    x = suspensionDistance − e; the target compression is
+//    (1 − targetPosition) × suspensionDistance (target 1 = fully extended).
+//    F = spring·(x − target) + damper·(x − x_prev)/dt, never below 0 (it
+//    only pushes). Past full compression (hit < radius) a bump stop pushes
+//    at least hard enough to stop the hub's approach within the step, so a
+//    spring of 0 still holds the wheel out of the ground.
+//  - Load = F. The force acts along the wheel's up at the force application
+//    point: forceAppPointDistance above the wheel's base (hub − up·radius),
+//    not at the contact.
+//  - Tyre frame: forward turned by steerAngle about up, laid on the ground;
+//    sideways = normal × forward (to the right). With v the contact point's
+//    velocity over the ground's: forwardSlip = (v·fwd − ω·radius) / s and
+//    sidewaysSlip = v·side / s, s = max(|v·fwd|, 1 m/s).
+//  - Tyre forces = −sign(slip) × curve(|slip|) × stiffness × load, each at
+//    most what cancels its slip within the step (so no step overshoots);
+//    stiffness changes apply at once, 0 is no grip.
+//  - Spin ω (rad/s, positive rolls forward), inertia ½·mass·radius²:
+//    ω += dt/I·(motorTorque − tyre force·radius); then the brake takes up to
+//    brakeTorque·dt/I off |ω| but never past 0 (it never reverses the spin);
+//    then ω /= 1 + wheelDampingRate·dt/I. Airborne wheels spin freely.
+//  - The ground's body (if dynamic) gets the opposite force at the contact.
+#include <cstdint>
+
+#include <glm/glm.hpp>
+#include <glm/gtc/quaternion.hpp>
+
+#include "engine/core/Component.h"
+#include "engine/physics/JointSpring.h"
+#include "engine/physics/RaycastHit.h"
+#include "engine/physics/RaycastQuery.h"
+#include "engine/physics/WheelFrictionCurve.h"
+#include "engine/physics/WheelHit.h"
+#include "engine/reflect/Reflect.h"
+
+namespace fw {
+
+class PhysicsWorld;
+class RayCaster;
+class Rigidbody;
+
+class WheelCollider : public Component {
+ public:
+  glm::vec3 center{0.0f};  // local, m
+  float radius = 0.5f;
+  float mass = 20.0f;
+  float wheelDampingRate = 0.25f;  // N·m per rad/s of spin
+  float suspensionDistance = 0.3f;
+  float forceAppPointDistance = 0.0f;
+  JointSpring suspensionSpring;
+  WheelFrictionCurve forwardFriction{0.4f, 1.0f, 0.8f, 0.5f, 1.0f};
+  WheelFrictionCurve sidewaysFriction{0.2f, 1.0f, 0.5f, 0.75f, 1.0f};
+  float motorTorque = 0.0f;  // signed: positive drives forward
+  float brakeTorque = 0.0f;  // ≥ 0 (a negative value counts as 0)
+  float steerAngle = 0.0f;   // degrees about the wheel's up; positive turns right
+  std::uint32_t layerMask = RaycastQuery::kDefaultLayers;
+
+  float rpm() const;  // signed, positive rolling forward
+  bool isGrounded() const { return grounded_; }
+  // The contact of the latest step; false (hit untouched) while airborne.
+  bool getGroundHit(WheelHit& hit) const;
+  // Pose for the visual wheel: the hub where the suspension holds it, turned
+  // by the steer angle and the accumulated spin.
+  void getWorldPose(glm::vec3& position, glm::quat& rotation) const;
+  float suspensionCompression() const { return compression_; }  // m, 0 fully extended
+
+  void onEnable() override;
+  void onDisable() override;
+
+  // ---- For the physics world, once per step: probe every wheel, then step
+  // each with the number of grounded wheels on the same body (they share its
+  // mass when limiting forces).
+  Rigidbody* findBody() const;
+  bool probe(RayCaster& caster);
+  Rigidbody* body() const { return body_; }
+  void step(float dt, int groundedWheelsOnBody, const glm::vec3& gravity);
+
+  static void describe(Reflect<WheelCollider>& r);
+
+ private:
+  friend class PhysicsWorld;
+  float inertia() const;
+  void spin(float dt, float torque, float brake);
+
+  PhysicsWorld* physics_ = nullptr;
+  Rigidbody* body_ = nullptr;  // found by the latest probe
+  bool grounded_ = false;
+  RaycastHit ray_;
+  WheelHit hit_;
+  float compression_ = 0.0f;
+  float omega_ = 0.0f;      // rad/s
+  float spinAngle_ = 0.0f;  // degrees, 0..360
+  bool warnedNoBody_ = false;
+};
+
+}  // namespace fw

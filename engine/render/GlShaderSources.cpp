@@ -1,0 +1,225 @@
+#include "engine/render/GlShaderSources.h"
+
+namespace fw::glsl {
+
+// Shared by the lit and particle programs: fog factor (1 = no fog).
+#define FW_FOG_FUNCTION                                                   \
+  "uniform int uFogMode;\n"                                               \
+  "uniform vec3 uFogColor;\n"                                             \
+  "uniform vec3 uFogParams;\n" /* density, start, end */                  \
+  "float fogFactor(float d) {\n"                                          \
+  "  if (uFogMode == 1) return clamp((uFogParams.z - d) / (uFogParams.z - uFogParams.y), 0.0, 1.0);\n" \
+  "  if (uFogMode == 2) return clamp(exp(-uFogParams.x * d), 0.0, 1.0);\n" \
+  "  if (uFogMode == 3) { float k = uFogParams.x * d; return clamp(exp(-k * k), 0.0, 1.0); }\n" \
+  "  return 1.0;\n"                                                       \
+  "}\n"
+
+const char* const kLitVertex = R"(#version 330 core
+layout(location = 0) in vec3 aPosition;
+layout(location = 1) in vec3 aNormal;
+layout(location = 2) in vec2 aUV;
+layout(location = 3) in vec4 aColor;
+uniform mat4 uModel;
+uniform mat3 uNormalMatrix;
+uniform mat4 uViewProj;
+uniform mat4 uLightVP;
+uniform float uNormalBias;
+out vec3 vWorldPos;
+out vec3 vNormal;
+out vec2 vUV;
+out vec4 vColor;
+out vec4 vShadowPos;
+out vec4 vClip;
+void main() {
+  vec4 world = uModel * vec4(aPosition, 1.0);
+  vWorldPos = world.xyz;
+  vNormal = normalize(uNormalMatrix * aNormal);
+  vUV = aUV;
+  vColor = aColor;
+  vShadowPos = uLightVP * vec4(world.xyz + vNormal * uNormalBias, 1.0);
+  vClip = uViewProj * world;
+  gl_Position = vClip;
+}
+)";
+
+const char* const kLitFragment = "#version 330 core\n" FW_FOG_FUNCTION R"(
+in vec3 vWorldPos;
+in vec3 vNormal;
+in vec2 vUV;
+in vec4 vColor;
+in vec4 vShadowPos;
+in vec4 vClip;
+uniform vec4 uColor;
+uniform sampler2D uMainTex;
+uniform vec4 uMainTexST;
+uniform int uLit;
+uniform int uHasLight;
+uniform vec3 uToLight;
+uniform vec3 uLightColor;
+uniform vec3 uAmbientSky;
+uniform vec3 uAmbientEquator;
+uniform vec3 uAmbientGround;
+uniform vec3 uCameraPos;
+uniform float uGloss;
+uniform vec3 uEmission;
+uniform int uShadowOn;
+uniform sampler2DShadow uShadowMap;
+uniform float uShadowStrength;
+uniform float uShadowBias;
+uniform float uShadowTexel;
+uniform vec4 uShadowFade;
+uniform int uReflOn;
+uniform sampler2D uReflTex;
+uniform float uReflectivity;
+out vec4 fragColor;
+
+// Colours up to 0.8 stay as authored; brighter ones roll off towards 1
+// instead of clipping, so sunlit surfaces keep their hue.
+vec3 shoulder(vec3 c) {
+  const float t = 0.8;
+  vec3 over = max(c - t, 0.0);
+  return min(c, vec3(t)) + (1.0 - t) * (1.0 - exp(-over / (1.0 - t)));
+}
+
+float shadowLight() {
+  vec3 p = vShadowPos.xyz / vShadowPos.w * 0.5 + 0.5;
+  if (p.x <= 0.0 || p.x >= 1.0 || p.y <= 0.0 || p.y >= 1.0 || p.z >= 1.0) return 1.0;
+  float lit = 0.0;
+  for (int y = -1; y <= 1; ++y) {
+    for (int x = -1; x <= 1; ++x) {
+      lit += texture(uShadowMap, vec3(p.xy + vec2(x, y) * uShadowTexel * 1.25, p.z - uShadowBias));
+    }
+  }
+  lit /= 9.0;
+  float fade = smoothstep(uShadowFade.w * 0.8, uShadowFade.w, length(vWorldPos - uShadowFade.xyz));
+  return mix(1.0 - uShadowStrength * (1.0 - lit), 1.0, fade);
+}
+
+void main() {
+  vec4 base = uColor * vColor * texture(uMainTex, vUV * uMainTexST.xy + uMainTexST.zw);
+  vec3 colour = base.rgb;
+  if (uLit == 1) {
+    vec3 n = normalize(vNormal);
+    if (!gl_FrontFacing) n = -n;
+    float up = n.y;
+    vec3 ambient = up >= 0.0 ? mix(uAmbientEquator, uAmbientSky, up) : mix(uAmbientEquator, uAmbientGround, -up);
+    vec3 light = ambient;
+    vec3 specular = vec3(0.0);
+    if (uHasLight == 1) {
+      float ndl = dot(n, uToLight);
+      float shadow = (uShadowOn == 1 && ndl > 0.0) ? shadowLight() : 1.0;
+      // A little wrap keeps the terminator soft.
+      float diffuse = clamp((ndl + 0.1) / 1.1, 0.0, 1.0);
+      light += uLightColor * diffuse * shadow;
+      if (uGloss > 0.0 && ndl > 0.0) {
+        vec3 v = normalize(uCameraPos - vWorldPos);
+        vec3 h = normalize(uToLight + v);
+        float power = mix(8.0, 160.0, uGloss);
+        specular = uLightColor * pow(max(dot(n, h), 0.0), power) * uGloss * 0.6 * shadow;
+      }
+    }
+    colour = shoulder(base.rgb * light + specular);
+  }
+  colour += uEmission;
+  if (uReflOn == 1) {
+    vec2 screen = vClip.xy / vClip.w * 0.5 + 0.5;
+    colour = mix(colour, texture(uReflTex, screen).rgb, uReflectivity);
+  }
+  float f = fogFactor(length(vWorldPos - uCameraPos));
+  colour = mix(uFogColor, colour, f);
+  fragColor = vec4(colour, base.a);
+}
+)";
+
+const char* const kDepthVertex = R"(#version 330 core
+layout(location = 0) in vec3 aPosition;
+uniform mat4 uModel;
+uniform mat4 uLightVP;
+void main() { gl_Position = uLightVP * uModel * vec4(aPosition, 1.0); }
+)";
+
+const char* const kDepthFragment = R"(#version 330 core
+void main() {}
+)";
+
+const char* const kSkyVertex = R"(#version 330 core
+out vec2 vNdc;
+void main() {
+  // One triangle that covers the screen.
+  vec2 p = vec2((gl_VertexID == 1) ? 3.0 : -1.0, (gl_VertexID == 2) ? 3.0 : -1.0);
+  vNdc = p;
+  gl_Position = vec4(p, 1.0, 1.0);
+}
+)";
+
+const char* const kSkyFragment = R"(#version 330 core
+in vec2 vNdc;
+uniform mat4 uInvViewProj;
+uniform vec3 uZenith;
+uniform vec3 uHorizon;
+uniform vec3 uGround;
+uniform float uExponent;
+uniform int uSun;
+uniform vec3 uSunDir;
+uniform vec3 uSunColor;
+uniform float uSunCos;
+uniform int uFogOn;
+uniform vec3 uFogColor;
+out vec4 fragColor;
+void main() {
+  vec4 a = uInvViewProj * vec4(vNdc, -1.0, 1.0);
+  vec4 b = uInvViewProj * vec4(vNdc, 1.0, 1.0);
+  vec3 dir = normalize(b.xyz / b.w - a.xyz / a.w);
+  float y = dir.y;
+  vec3 sky = mix(uHorizon, uZenith, pow(clamp(y, 0.0, 1.0), uExponent));
+  vec3 ground = mix(uHorizon, uGround, smoothstep(0.0, 0.08, -y));
+  vec3 colour = y >= 0.0 ? sky : ground;
+  if (uFogOn == 1) colour = mix(colour, uFogColor, (1.0 - smoothstep(0.0, 0.18, abs(y))) * 0.85);
+  if (uSun == 1) {
+    float c = dot(dir, uSunDir);
+    float disc = smoothstep(uSunCos - 0.00025, uSunCos + 0.00025, c);
+    float glow = pow(max(c, 0.0), 48.0) * 0.35 + pow(max(c, 0.0), 6.0) * 0.08;
+    vec3 sun = normalize(uSunColor + 1e-4) * 1.2;
+    colour = colour + sun * glow;
+    colour = mix(colour, vec3(1.0, 0.98, 0.92) * max(length(uSunColor) * 0.7, 1.0), disc);
+  }
+  fragColor = vec4(colour, 1.0);
+}
+)";
+
+const char* const kParticleVertex = R"(#version 330 core
+layout(location = 0) in vec3 aPosition;
+layout(location = 1) in vec2 aUV;
+layout(location = 2) in vec4 aColor;
+uniform mat4 uViewProj;
+out vec2 vUV;
+out vec4 vColor;
+out vec3 vWorldPos;
+void main() {
+  vUV = aUV;
+  vColor = aColor;
+  vWorldPos = aPosition;
+  gl_Position = uViewProj * vec4(aPosition, 1.0);
+}
+)";
+
+const char* const kParticleFragment = "#version 330 core\n" FW_FOG_FUNCTION R"(
+in vec2 vUV;
+in vec4 vColor;
+in vec3 vWorldPos;
+uniform sampler2D uMainTex;
+uniform vec4 uTint;
+uniform vec3 uCameraPos;
+uniform int uAdditive;
+out vec4 fragColor;
+void main() {
+  vec4 c = uTint * vColor * texture(uMainTex, vUV);
+  float f = fogFactor(length(vWorldPos - uCameraPos));
+  if (uAdditive == 1) c.rgb *= f; else c.rgb = mix(uFogColor, c.rgb, f);
+  fragColor = c;
+}
+)";
+
+#undef FW_FOG_FUNCTION
+
+}  // namespace fw::glsl

@@ -1,0 +1,46 @@
+#pragma once
+// Draws a mesh with one material per submesh (materials past the last
+// submesh draw the last submesh again, as an extra pass).
+//
+// Scene fields:
+//   "mesh": "box" | {"shape": "cylinder", "radius": 0.34, "height": 0.05, "axis": "x"} |
+//           "asset:meshes/rock.json" | {"vertices": [...], "triangles": [...]}
+//   "material": "#d9553b" | {"color": ..., "texture": ..., ...} | "asset:materials/grass.json"
+//   "materials": [ <material>, ... ]        (the same list; either name)
+//   "castShadows": true, "receiveShadows": true
+// (formats in RenderAssets.h). Meshes are shared by every renderer that
+// declares the same shape: copy one before editing it
+// (std::make_shared<Mesh>(*renderer.mesh)).
+#include <memory>
+#include <vector>
+
+#include "engine/render/Renderable.h"
+
+namespace fw {
+
+class Mesh;
+class Material;
+template <typename T>
+class Reflect;
+
+class MeshRenderer : public Renderable {
+ public:
+  std::shared_ptr<Mesh> mesh;
+  std::vector<std::shared_ptr<Material>> sharedMaterials;
+
+  // The first shared material (null when there is none).
+  std::shared_ptr<Material> sharedMaterial() const;
+  void setSharedMaterial(std::shared_ptr<Material> m);
+  // This renderer's own copy of its first material, made on the first call
+  // (changing it changes nothing else). Null when there is no material.
+  std::shared_ptr<Material> material();
+
+  Bounds bounds() const override;
+
+  static void describe(Reflect<MeshRenderer>& r);
+
+ private:
+  std::weak_ptr<Material> ownCopy_;  // the copy material() made
+};
+
+}  // namespace fw
