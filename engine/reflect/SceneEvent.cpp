@@ -267,11 +267,16 @@ void FieldTraits<SceneEvent>::read(SceneEvent& v, const nlohmann::json& j, Field
     SceneEvent::splitMethod(entry["method"].get<std::string>(), b.typeName, b.method);
     if (entry.contains("arg") && !entry["arg"].is_null()) {
       const nlohmann::json& a = entry["arg"];
-      if (a.is_boolean()) b.arg = Arg(a.get<bool>());
-      else if (a.is_number_integer()) b.arg = Arg(a.get<int>());
-      else if (a.is_number()) b.arg = Arg(a.get<float>());
-      else if (a.is_string()) b.arg = Arg(a.get<std::string>());
-      else ctx.fail("a binding \"arg\": true/false, a number or a string");
+      if (a.is_boolean())
+        b.arg = Arg(a.get<bool>());
+      else if (a.is_number_integer())
+        b.arg = Arg(a.get<int>());
+      else if (a.is_number())
+        b.arg = Arg(a.get<float>());
+      else if (a.is_string())
+        b.arg = Arg(a.get<std::string>());
+      else
+        ctx.fail("a binding \"arg\": true/false, a number or a string");
     }
     // A path of this file resolves now (and follows the object through
     // copies); anything else is looked up by path when the event fires.
@@ -283,7 +288,8 @@ void FieldTraits<SceneEvent>::read(SceneEvent& v, const nlohmann::json& j, Field
     if (!b.typeName.empty() && b.typeName != "GameObject") {
       const ComponentType* type = TypeRegistry::instance().find(b.typeName);
       if (type == nullptr) {
-        Log::warn("BIND", str("binding ", describeBinding(b), ": \"", b.typeName, "\" is not a registered component type"));
+        Log::warn("BIND",
+                  str("binding ", describeBinding(b), ": \"", b.typeName, "\" is not a registered component type"));
       } else if (type->method(b.method) == nullptr) {
         Log::warn("BIND", str("binding ", describeBinding(b), ": ", b.typeName, " has no bindable operation \"",
                               b.method, "\""));

@@ -57,11 +57,11 @@ class SceneEvent {
   using ListenerId = std::uint64_t;
 
   struct Binding {
-    Ref<GameObject> target;      // set when the target was found in the file (or given by code)
-    std::string targetPath;      // as written; used to look the target up when `target` was never set
-    std::string typeName;        // "GameManager", "GameObject", or empty: any component with `method`
-    std::string method;          // "GamePause"
-    std::optional<Arg> arg;      // empty: the event's own value is passed
+    Ref<GameObject> target;  // set when the target was found in the file (or given by code)
+    std::string targetPath;  // as written; used to look the target up when `target` was never set
+    std::string typeName;    // "GameManager", "GameObject", or empty: any component with `method`
+    std::string method;      // "GamePause"
+    std::optional<Arg> arg;  // empty: the event's own value is passed
   };
 
   SceneEvent() = default;

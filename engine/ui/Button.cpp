@@ -81,8 +81,10 @@ void Button::onPointerDown(const PointerEvent& event) {
 
 void Button::onDrag(const PointerEvent& event) {
   if (held_.count(event.pointerId) == 0) return;
-  if (pointerOver(event.position)) heldOver_.insert(event.pointerId);
-  else heldOver_.erase(event.pointerId);
+  if (pointerOver(event.position))
+    heldOver_.insert(event.pointerId);
+  else
+    heldOver_.erase(event.pointerId);
 }
 
 void Button::onPointerUp(const PointerEvent& event) {

@@ -96,8 +96,10 @@ FontAtlas::FontAtlas(const Font& font, int pixelSize) {
       }
       return;
     }
-    if (width <= height) width *= 2;
-    else height *= 2;
+    if (width <= height)
+      width *= 2;
+    else
+      height *= 2;
   }
   Log::error("UI", str("could not pack the glyphs of ", font.path(), " at ", pixelSize_, " px"));
   image_.width = image_.height = 1;

@@ -47,9 +47,7 @@ void addRadial(UiBatch& batch, const Rect& r, float amount, float startAngle, bo
     return glm::vec2(0.5f) + 0.5f * d / m;  // fractions of the rect
   };
   glm::vec4 c = color.vec4();
-  auto vertex = [&](glm::vec2 f) {
-    return UiVertex{{r.x + r.width * f.x, r.y + r.height * f.y}, uvAt(f), c};
-  };
+  auto vertex = [&](glm::vec2 f) { return UiVertex{{r.x + r.width * f.x, r.y + r.height * f.y}, uvAt(f), c}; };
   std::vector<UiVertex> tris;
   for (std::size_t i = 0; i + 1 < sweep.size(); ++i) {
     if (sweep[i + 1] - sweep[i] <= 0.0f) continue;
@@ -84,12 +82,16 @@ void Image::populate(UiBatch& batch, const RectTransform::Placement& placement, 
   if (f <= 0.0f) return;
   switch (fillMethod) {
     case FillMethod::Horizontal:
-      if (fillOrigin == 1) addPart(batch, r, {1.0f - f, 0}, {1, 1}, c, tex);
-      else addPart(batch, r, {0, 0}, {f, 1}, c, tex);
+      if (fillOrigin == 1)
+        addPart(batch, r, {1.0f - f, 0}, {1, 1}, c, tex);
+      else
+        addPart(batch, r, {0, 0}, {f, 1}, c, tex);
       break;
     case FillMethod::Vertical:
-      if (fillOrigin == 1) addPart(batch, r, {0, 1.0f - f}, {1, 1}, c, tex);
-      else addPart(batch, r, {0, 0}, {1, f}, c, tex);
+      if (fillOrigin == 1)
+        addPart(batch, r, {0, 1.0f - f}, {1, 1}, c, tex);
+      else
+        addPart(batch, r, {0, 0}, {1, f}, c, tex);
       break;
     case FillMethod::Radial360: {
       static const float kStart[4] = {-kPi * 0.5f, 0.0f, kPi * 0.5f, kPi};  // bottom, right, top, left

@@ -48,11 +48,11 @@ class RectTransform : public Component {
   // (reference units, relative to its pivot) is at window pixel
   // origin + scale · p.
   struct Placement {
-    Rect local;                  // pivot-relative, reference units
-    glm::vec2 origin{0.0f};      // window pixels (bottom-left origin) of the pivot
-    glm::vec2 scale{1.0f};       // window pixels per reference unit
-    float canvasScale = 1.0f;    // the canvas's own scale, without local scales
-    Canvas* canvas = nullptr;    // the root canvas
+    Rect local;                // pivot-relative, reference units
+    glm::vec2 origin{0.0f};    // window pixels (bottom-left origin) of the pivot
+    glm::vec2 scale{1.0f};     // window pixels per reference unit
+    float canvasScale = 1.0f;  // the canvas's own scale, without local scales
+    Canvas* canvas = nullptr;  // the root canvas
 
     glm::vec2 toScreen(glm::vec2 localPoint) const { return origin + scale * localPoint; }
     Rect screenRect() const;
@@ -69,8 +69,8 @@ class RectTransform : public Component {
   // Converts a window-pixel point to `rect`'s local coordinates (relative to
   // its pivot, reference units). Like the overlay canvases of common engines
   // it succeeds for any point, inside the rect or not (test containment with
-  // rect().contains(local)); false only when `rect` is null, not under an
-  // active canvas, or scaled to zero. `camera` is unused by overlay canvases.
+  // rect().contains(local)); false only when `rect` is null, under no
+  // enabled canvas, or scaled to zero. `camera` is unused by overlay canvases.
   static bool screenPointToLocalPointInRectangle(RectTransform* rect, glm::vec2 screenPx, Camera* camera,
                                                  glm::vec2& local);
   static bool rectangleContainsScreenPoint(RectTransform* rect, glm::vec2 screenPx);

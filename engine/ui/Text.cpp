@@ -17,8 +17,8 @@ const TextLayout& Text::layoutFor(const RectTransform::Placement& p, float& pixe
   const float s = p.canvasScale;
   // Rasterised at a whole pixel size so that layout and glyphs agree.
   pixelSize = std::max(1.0f, std::round(static_cast<float>(fontSize) * s));
-  Key key{text, pixelSize, p.local.width * s, p.local.height * s, lineSpacing, bold, alignment, horizontalOverflow,
-          verticalOverflow};
+  Key key{text, pixelSize, p.local.width * s,  p.local.height * s, lineSpacing,
+          bold, alignment, horizontalOverflow, verticalOverflow};
   if (!cached_ || !(key == cachedKey_)) {
     TextLayoutSettings settings;
     settings.pixelSize = pixelSize;

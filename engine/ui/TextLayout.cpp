@@ -146,8 +146,10 @@ TextLayout TextLayout::build(const Font& font, std::string_view utf8, const Text
   // Characters as they will be drawn.
   std::u32string text = decodeUtf8(utf8);
   for (char32_t& c : text) {
-    if (c == U'\t') c = U' ';
-    else if (c != U'\n' && c != U'\r') c = FontAtlas::displayable(font, c);
+    if (c == U'\t')
+      c = U' ';
+    else if (c != U'\n' && c != U'\r')
+      c = FontAtlas::displayable(font, c);
   }
 
   struct RawLine {
@@ -228,8 +230,7 @@ TextLayout TextLayout::build(const Font& font, std::string_view utf8, const Text
   std::size_t keep = raw.size();
   if (s.dropOverflowLines) {
     keep = 0;
-    while (keep < raw.size() &&
-           static_cast<float>(keep) * layout.lineHeight_ + vm.ascent + vm.descent <= boxH + 0.5f) {
+    while (keep < raw.size() && static_cast<float>(keep) * layout.lineHeight_ + vm.ascent + vm.descent <= boxH + 0.5f) {
       ++keep;
     }
   }

@@ -32,7 +32,7 @@ struct UiTextureRef {
 struct UiDrawCommand {
   UiTextureRef texture;
   bool clipped = false;
-  Rect clip;  // window pixels, bottom-left origin; used when `clipped`
+  Rect clip;                // window pixels, bottom-left origin; used when `clipped`
   std::uint32_t first = 0;  // first vertex
   std::uint32_t count = 0;  // vertices (a multiple of 3)
 };

@@ -124,7 +124,7 @@ class UiSystem : public WorldSystem, public FrameDrawer {
   std::vector<GUI::Command> gui_;
   UiBatch canvasBatch_;
   UiBatch guiBatch_;
-  Renderer* renderer_ = nullptr;  // the window's renderer we draw after, if any
+  Renderer* renderer_ = nullptr;     // the window's renderer we draw after, if any
   SdlPlatform* platform_ = nullptr;  // the window whose drawer chain we joined, if no renderer
   FrameDrawer* previous_ = nullptr;
   bool drawing_ = false;  // guards against a drawer chain that loops back here

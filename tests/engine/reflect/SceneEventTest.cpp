@@ -1,12 +1,11 @@
-#include "engine/reflect/SceneEvent.h"
-
-#include <gtest/gtest.h>
-
 #include <string>
 #include <vector>
 
+#include <gtest/gtest.h>
+
 #include "engine/core/GameObject.h"
 #include "engine/core/World.h"
+#include "engine/reflect/SceneEvent.h"
 #include "engine/scene/SceneManager.h"
 #include "tests/engine/ui/UiTestComponents.h"
 
@@ -55,9 +54,9 @@ TEST(SceneEventTest, BindingsConvertFixedAndDynamicArguments) {
   auto* r = t.component<UiTestReceiver>("R");
   GameObject* panel = t.find("Panel");
   SceneEvent e;
-  e.addBinding(t.find("R"), "UiTestReceiver.Value");             // dynamic: gets the event's value
-  e.addBinding(t.find("R"), "UiTestReceiver.Value", Arg(2));     // an int given to a float operation
-  e.addBinding(panel, "GameObject.SetActive", Arg(0));  // an int given to SetActive
+  e.addBinding(t.find("R"), "UiTestReceiver.Value");          // dynamic: gets the event's value
+  e.addBinding(t.find("R"), "UiTestReceiver.Value", Arg(2));  // an int given to a float operation
+  e.addBinding(panel, "GameObject.SetActive", Arg(0));        // an int given to SetActive
   e.addBinding(t.find("R"), "GameObject.SetActive", Arg(std::string("no")));
   e.invoke(nullptr, Arg(0.5f));
   EXPECT_EQ(r->values, (std::vector<float>{0.5f, 2.0f}));

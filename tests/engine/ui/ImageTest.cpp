@@ -1,10 +1,9 @@
-#include "engine/ui/Image.h"
-
-#include <gtest/gtest.h>
-
 #include <algorithm>
 #include <cmath>
 
+#include <gtest/gtest.h>
+
+#include "engine/ui/Image.h"
 #include "engine/ui/UiBatch.h"
 #include "tests/engine/ui/UiTestComponents.h"
 
@@ -80,8 +79,7 @@ TEST(UiImageTest, FillMethodsDrawThePartThatIsFilled) {
       {R"("fillMethod": "Vertical", "fillOrigin": 1, "fillAmount": 0.5)", {760, 540, 400, 100}, full * 0.5f},
       // From the bottom, clockwise: half a turn covers the left half.
       {R"("fillMethod": "Radial360", "fillAmount": 0.5)", {760, 440, 200, 200}, full * 0.5f},
-      {R"("fillMethod": "Radial360", "fillAmount": 0.5, "fillClockwise": false)", {960, 440, 200, 200},
-       full * 0.5f},
+      {R"("fillMethod": "Radial360", "fillAmount": 0.5, "fillClockwise": false)", {960, 440, 200, 200}, full * 0.5f},
       {R"("fillMethod": "Radial360", "fillOrigin": 2, "fillAmount": 0.25)", {960, 540, 200, 100}, full * 0.25f},
       {R"("fillMethod": "Radial360", "fillAmount": 1.0)", {760, 440, 400, 200}, full},
   };

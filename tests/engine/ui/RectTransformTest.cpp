@@ -1,14 +1,13 @@
-#include "engine/ui/RectTransform.h"
+#include <cmath>
 
 #include <gtest/gtest.h>
-
-#include <cmath>
 
 #include "engine/core/GameObject.h"
 #include "engine/core/World.h"
 #include "engine/input/Input.h"
 #include "engine/input/InputSystem.h"
 #include "engine/ui/Canvas.h"
+#include "engine/ui/RectTransform.h"
 #include "tests/engine/ui/UiTestComponents.h"
 
 namespace fw::test {
@@ -122,8 +121,8 @@ TEST_F(RectTransformTest, ScreenPointToLocalPointUsesThePivotAndReferenceUnits) 
     const glm::vec2 pivotPx(static_cast<float>(screen.x) - 50.0f * s, 50.0f * s);
     glm::vec2 local;
     // The middle of the background.
-    ASSERT_TRUE(RectTransform::screenPointToLocalPointInRectangle(stick, pivotPx + glm::vec2(-150, 150) * s, nullptr,
-                                                                  local));
+    ASSERT_TRUE(
+        RectTransform::screenPointToLocalPointInRectangle(stick, pivotPx + glm::vec2(-150, 150) * s, nullptr, local));
     EXPECT_NEAR(local.x, -150.0f, 0.01f);
     EXPECT_NEAR(local.y, 150.0f, 0.01f);
     EXPECT_TRUE(stick->rect().contains(local));

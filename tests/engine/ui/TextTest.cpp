@@ -1,12 +1,11 @@
-#include "engine/ui/Text.h"
-
-#include <gtest/gtest.h>
-
 #include <string>
 #include <vector>
 
+#include <gtest/gtest.h>
+
 #include "engine/ui/FontCache.h"
 #include "engine/ui/GUI.h"
+#include "engine/ui/Text.h"
 #include "engine/ui/TextLayout.h"
 #include "engine/ui/UiBatch.h"
 #include "tests/engine/ui/UiTestComponents.h"

@@ -1,8 +1,8 @@
 // Pointer routing, buttons, sliders and their scene bindings, headless.
-#include <gtest/gtest.h>
-
 #include <string>
 #include <vector>
+
+#include <gtest/gtest.h>
 
 #include "engine/core/GameObject.h"
 #include "engine/core/World.h"

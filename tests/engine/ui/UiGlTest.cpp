@@ -1,9 +1,9 @@
 // The UI drawn with GL into a real (or virtual) window; skipped without a display.
-#include <gtest/gtest.h>
-
 #include <filesystem>
 #include <memory>
 #include <string>
+
+#include <gtest/gtest.h>
 
 #include "app/ComponentRegistration.h"
 #include "engine/core/Log.h"
