@@ -8,7 +8,7 @@ struct FloatRange {
   float max = 0.0f;
 
   constexpr FloatRange() = default;
-  constexpr FloatRange(float v) : min(v), max(v) {}  // NOLINT: a constant reads as a range
+  constexpr FloatRange(float v) : min(v), max(v) {}  // a constant is a range of one value
   constexpr FloatRange(float lo, float hi) : min(lo), max(hi) {}
 
   // `t` in 0..1 picks the value between min and max.

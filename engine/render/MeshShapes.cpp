@@ -32,9 +32,14 @@ struct Builder {
   }
 
   void triangle(std::uint32_t a, std::uint32_t b, std::uint32_t c) {
-    glm::vec3 face = glm::cross(pos[b] - pos[a], pos[c] - pos[a]);
-    float area2 = glm::dot(face, face);
-    if (area2 < 1e-20f) return;
+    glm::vec3 ab = pos[b] - pos[a], ac = pos[c] - pos[a], bc = pos[c] - pos[b];
+    glm::vec3 face = glm::cross(ab, ac);
+    // Degenerate: two corners (nearly) on one point, as at a pole, or all
+    // three on one line.
+    float e0 = glm::dot(ab, ab), e1 = glm::dot(ac, ac), e2 = glm::dot(bc, bc);
+    float longest = std::max(e0, std::max(e1, e2));
+    if (std::min(e0, std::min(e1, e2)) <= 1e-10f * longest) return;
+    if (glm::dot(face, face) <= 1e-10f * e0 * e1) return;
     glm::vec3 n = nrm[a] + nrm[b] + nrm[c];
     if (glm::dot(face, n) < 0.0f) std::swap(b, c);
     idx.push_back(a);

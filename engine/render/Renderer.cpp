@@ -1,5 +1,7 @@
 #include "engine/render/Renderer.h"
 
+#include <SDL.h>
+
 #include <algorithm>
 #include <cmath>
 #include <exception>
@@ -81,6 +83,7 @@ std::unique_ptr<Renderer> Renderer::createGl(SdlPlatform& platform, std::string&
   std::unique_ptr<GlBackend> gl = GlBackend::create(why);
   if (!gl) return nullptr;
   std::unique_ptr<Renderer> r(new Renderer(std::move(gl), &platform, platform.windowSize()));
+  r->context_ = platform.glContext();
   platform.setDrawer(r.get());
   return r;
 }
@@ -88,7 +91,13 @@ std::unique_ptr<Renderer> Renderer::createGl(SdlPlatform& platform, std::string&
 Renderer::~Renderer() {
   // The systems are torn down after the scene. The platform (added before
   // the renderer) is gone by now in a normal shutdown and took the GL
-  // context with it: the GL backend then only forgets its names.
+  // context with it: the GL backend then only forgets its names. While its
+  // context is still current the platform is still there: it must not keep
+  // calling a drawer that is gone.
+  if (platform_ != nullptr && context_ != nullptr && SDL_GL_GetCurrentContext() == context_ &&
+      platform_->drawer() == this) {
+    platform_->setDrawer(nullptr);
+  }
   for (Renderable* r : renderables_) r->registered_ = nullptr;
   for (Camera* c : cameras_) c->registered_ = nullptr;
 }

@@ -132,6 +132,7 @@ class Renderer : public WorldSystem, public FrameDrawer {
 
   std::unique_ptr<RenderBackend> backend_;
   SdlPlatform* platform_ = nullptr;  // GL only
+  void* context_ = nullptr;          // the platform's GL context (SDL_GLContext)
   glm::ivec2 headlessScreen_;
   glm::ivec2 frameDrawable_{0};
 
