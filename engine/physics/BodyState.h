@@ -1,11 +1,12 @@
 #pragma once
 // What the physics world keeps for one registered Rigidbody (physics layer
 // only: includes Bullet).
+#include <btBulletDynamicsCommon.h>
+
 #include <cstdint>
 #include <memory>
 #include <vector>
 
-#include <btBulletDynamicsCommon.h>
 #include <glm/glm.hpp>
 #include <glm/gtc/quaternion.hpp>
 
@@ -18,7 +19,7 @@ struct BodyState {
   Rigidbody* rb = nullptr;
   std::uint64_t seq = 0;  // registration order
   std::unique_ptr<btCompoundShape> compound;
-  std::unique_ptr<btRigidBody> body;  // its pose is the centre-of-mass frame
+  std::unique_ptr<btRigidBody> body;     // its pose is the centre-of-mass frame
   std::vector<ColliderState*> solids;    // child i of the compound is solids[i]
   std::vector<ColliderState*> triggers;  // each has its own collision object
   bool inWorld = false;

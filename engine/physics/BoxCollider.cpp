@@ -8,7 +8,9 @@
 
 namespace fw {
 
-Collider::ShapeKey BoxCollider::shapeKey() const { return {center.x, center.y, center.z, size.x, size.y, size.z, 0, 0}; }
+Collider::ShapeKey BoxCollider::shapeKey() const {
+  return {center.x, center.y, center.z, size.x, size.y, size.z, 0, 0};
+}
 
 bool BoxCollider::buildShape(ColliderShape& out, const glm::vec3& scale, bool /*onDynamicBody*/) const {
   glm::vec3 half = glm::abs(size * scale) * 0.5f;

@@ -1,10 +1,10 @@
 #pragma once
 // A built Bullet shape and everything it points into (physics layer only:
 // includes Bullet).
+#include <btBulletCollisionCommon.h>
+
 #include <memory>
 #include <vector>
-
-#include <btBulletCollisionCommon.h>
 
 namespace fw {
 

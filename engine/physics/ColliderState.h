@@ -1,10 +1,11 @@
 #pragma once
 // What the physics world keeps for one registered Collider (physics layer
 // only: includes Bullet).
+#include <btBulletCollisionCommon.h>
+
 #include <cstdint>
 #include <memory>
 
-#include <btBulletCollisionCommon.h>
 #include <glm/glm.hpp>
 #include <glm/gtc/quaternion.hpp>
 
@@ -18,7 +19,7 @@ struct BodyState;
 
 struct ColliderState {
   Collider* collider = nullptr;
-  std::uint64_t seq = 0;     // registration order
+  std::uint64_t seq = 0;      // registration order
   BodyState* body = nullptr;  // the body it moves with; null: static
   bool trigger = false;
   bool placed = false;

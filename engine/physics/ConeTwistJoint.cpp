@@ -1,8 +1,10 @@
 #include "engine/physics/ConeTwistJoint.h"
 
+#include <btBulletDynamicsCommon.h>
+
 #include <algorithm>
 
-#include <btBulletDynamicsCommon.h>
+#include <BulletDynamics/ConstraintSolver/btGeneric6DofSpring2Constraint.h>
 #include <glm/gtc/constants.hpp>
 
 namespace fw {
@@ -19,17 +21,24 @@ Joint::JointKey ConeTwistJoint::jointKey() const {
 }
 
 glm::mat3 ConeTwistJoint::frameBasis() const {
-  // Bullet's cone twist: x is the twist axis, y and z the swing axes.
+  // x is the twist axis, y the swing axis, z the third.
   return basisFrom(axis, swingAxis);
 }
 
 btTypedConstraint* ConeTwistJoint::createConstraint(btRigidBody& a, btRigidBody& b, const btTransform& frameA,
                                                     const btTransform& frameB) const {
-  auto limit = [](float degrees) { return glm::radians(std::clamp(degrees, 0.0f, 180.0f)); };
-  auto* cone = new btConeTwistConstraint(a, b, frameA, frameB);
-  // Bullet's first swing span turns about the frame's z axis, the second about y.
-  cone->setLimit(limit(swing2Limit), limit(swing1Limit), limit(twistLimit));
-  return cone;
+  // A six-axis constraint with the position locked and the three rotations
+  // limited holds far better than Bullet's cone twist when the joined bodies
+  // have small inertia (ragdoll limbs). Angles are read x (twist), then y
+  // (swing about swingAxis), then z; the middle one must stay short of 90°.
+  auto limit = [](float degrees, float most) { return glm::radians(std::clamp(degrees, 0.0f, most)); };
+  auto* joint = new btGeneric6DofSpring2Constraint(a, b, frameA, frameB, RO_XYZ);
+  joint->setLinearLowerLimit(btVector3(0.0f, 0.0f, 0.0f));
+  joint->setLinearUpperLimit(btVector3(0.0f, 0.0f, 0.0f));
+  const btVector3 span(limit(twistLimit, 180.0f), limit(swing1Limit, 85.0f), limit(swing2Limit, 180.0f));
+  joint->setAngularLowerLimit(-span);
+  joint->setAngularUpperLimit(span);
+  return joint;
 }
 
 void ConeTwistJoint::describe(Reflect<ConeTwistJoint>& r) {

@@ -2,7 +2,9 @@
 // A ball joint with limits, for ragdoll shoulders, hips and necks: the
 // connected body may twist about `axis` by up to ±twistLimit, and swing the
 // axis away by up to ±swing1Limit about `swingAxis` and ±swing2Limit about
-// the third axis (axis × swingAxis). Degrees, 0..180.
+// the third axis (axis × swingAxis). Degrees, 0..180 (swing1Limit at most
+// 85: the three angles are read twist, swing1, swing2 in turn, and the middle
+// one must stay short of a right angle).
 #include "engine/physics/Joint.h"
 
 namespace fw {

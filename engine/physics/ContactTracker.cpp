@@ -1,9 +1,9 @@
 #include "engine/physics/ContactTracker.h"
 
+#include <btBulletDynamicsCommon.h>
+
 #include <exception>
 #include <string>
-
-#include <btBulletDynamicsCommon.h>
 
 #include "engine/core/Component.h"
 #include "engine/core/World.h"
@@ -42,7 +42,8 @@ ColliderState* ContactTracker::colliderOf(const btCollisionObject* object, int i
   if (object->getUserIndex() != kTagBody) return nullptr;
   auto* b = static_cast<BodyState*>(object->getUserPointer());
   if (b->solids.empty()) return nullptr;
-  if (index >= 0 && static_cast<std::size_t>(index) < b->solids.size()) return b->solids[static_cast<std::size_t>(index)];
+  if (index >= 0 && static_cast<std::size_t>(index) < b->solids.size())
+    return b->solids[static_cast<std::size_t>(index)];
   return b->solids.front();
 }
 

@@ -1,7 +1,8 @@
 #include "engine/physics/FixedJoint.h"
 
-#include <BulletDynamics/ConstraintSolver/btFixedConstraint.h>
 #include <btBulletDynamicsCommon.h>
+
+#include <BulletDynamics/ConstraintSolver/btFixedConstraint.h>
 
 namespace fw {
 

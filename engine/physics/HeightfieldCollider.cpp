@@ -18,8 +18,14 @@ void HeightfieldCollider::setHeights(std::vector<float> newHeights, int newColum
 }
 
 Collider::ShapeKey HeightfieldCollider::shapeKey() const {
-  return {static_cast<float>(version_), static_cast<float>(heights.size()), static_cast<float>(columns),
-          static_cast<float>(rows), spacing, 0, 0, 0};
+  return {static_cast<float>(version_),
+          static_cast<float>(heights.size()),
+          static_cast<float>(columns),
+          static_cast<float>(rows),
+          spacing,
+          0,
+          0,
+          0};
 }
 
 bool HeightfieldCollider::heightRange(float& low, float& high) const {
@@ -52,8 +58,8 @@ bool HeightfieldCollider::buildShape(ColliderShape& out, const glm::vec3& scale,
   }
   float low = 0.0f, high = 0.0f;
   if (!heightRange(low, high)) {
-    Log::warn("PHYSICS", str(describePath(), ": heightfield needs columns, rows ≥ 2, columns × rows heights (",
-                             columns, " × ", rows, " for ", heights.size(), ") and spacing > 0, all numbers; no shape"));
+    Log::warn("PHYSICS", str(describePath(), ": heightfield needs columns, rows ≥ 2, columns × rows heights (", columns,
+                             " × ", rows, " for ", heights.size(), ") and spacing > 0, all numbers; no shape"));
     return false;
   }
   out.floats = heights;

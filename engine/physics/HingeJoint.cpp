@@ -1,8 +1,10 @@
 #include "engine/physics/HingeJoint.h"
 
+#include <btBulletDynamicsCommon.h>
+
 #include <algorithm>
 
-#include <btBulletDynamicsCommon.h>
+#include <BulletDynamics/ConstraintSolver/btGeneric6DofSpring2Constraint.h>
 #include <glm/gtc/constants.hpp>
 
 namespace fw {
@@ -16,18 +18,26 @@ Joint::JointKey HingeJoint::jointKey() const {
 }
 
 glm::mat3 HingeJoint::frameBasis() const {
-  // Bullet's hinge turns about the frame's z axis.
+  // The joint turns about the frame's z axis.
   glm::mat3 b = basisFrom(axis, glm::vec3(0.0f, 1.0f, 0.0f));
   return glm::mat3(b[1], b[2], b[0]);
 }
 
 btTypedConstraint* HingeJoint::createConstraint(btRigidBody& a, btRigidBody& b, const btTransform& frameA,
                                                 const btTransform& frameB) const {
-  auto* hinge = new btHingeConstraint(a, b, frameA, frameB, false);
+  // A six-axis constraint with everything locked but the turn about z: it
+  // holds its anchor much tighter than Bullet's hinge under load.
+  auto* hinge = new btGeneric6DofSpring2Constraint(a, b, frameA, frameB, RO_XYZ);
+  hinge->setLinearLowerLimit(btVector3(0.0f, 0.0f, 0.0f));
+  hinge->setLinearUpperLimit(btVector3(0.0f, 0.0f, 0.0f));
   if (useLimits) {
     float low = std::clamp(std::min(minAngle, maxAngle), -180.0f, 180.0f);
     float high = std::clamp(std::max(minAngle, maxAngle), -180.0f, 180.0f);
-    hinge->setLimit(glm::radians(low), glm::radians(high));
+    hinge->setAngularLowerLimit(btVector3(0.0f, 0.0f, glm::radians(low)));
+    hinge->setAngularUpperLimit(btVector3(0.0f, 0.0f, glm::radians(high)));
+  } else {
+    hinge->setAngularLowerLimit(btVector3(0.0f, 0.0f, 1.0f));  // lower above upper: free
+    hinge->setAngularUpperLimit(btVector3(0.0f, 0.0f, -1.0f));
   }
   return hinge;
 }

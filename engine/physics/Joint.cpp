@@ -25,7 +25,8 @@ void Joint::onDisable() {
 bool Joint::isActive() const { return state_ && state_->constraint; }
 
 Joint::JointKey Joint::jointKey() const {
-  return {anchor.x, anchor.y, anchor.z, axis.x, axis.y, axis.z, enableCollision ? 1.0f : 0.0f, 0, 0, 0, 0, 0, 0, 0, 0, 0};
+  return {anchor.x, anchor.y, anchor.z, axis.x, axis.y, axis.z, enableCollision ? 1.0f : 0.0f, 0, 0, 0,
+          0,        0,        0,        0,      0,      0};
 }
 
 glm::mat3 Joint::basisFrom(const glm::vec3& primary, const glm::vec3& secondary) {

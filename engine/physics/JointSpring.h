@@ -10,9 +10,9 @@
 namespace fw {
 
 struct JointSpring {
-  float spring = 35000.0f;       // N/m
-  float damper = 4500.0f;        // N·s/m
-  float targetPosition = 0.5f;   // rest point along the travel: 1 fully extended, 0 fully compressed
+  float spring = 35000.0f;      // N/m
+  float damper = 4500.0f;       // N·s/m
+  float targetPosition = 0.5f;  // rest point along the travel: 1 fully extended, 0 fully compressed
 };
 
 template <>

@@ -1,10 +1,11 @@
 #pragma once
 // What the physics world keeps for one registered Joint (physics layer only:
 // includes Bullet).
+#include <btBulletDynamicsCommon.h>
+
 #include <cstdint>
 #include <memory>
 
-#include <btBulletDynamicsCommon.h>
 #include <glm/glm.hpp>
 #include <glm/gtc/quaternion.hpp>
 

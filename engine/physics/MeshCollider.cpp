@@ -52,8 +52,8 @@ bool MeshCollider::buildShape(ColliderShape& out, const glm::vec3& scale, bool o
     return true;
   }
   if (indices.empty() || indices.size() % 3 != 0) {
-    Log::warn("PHYSICS", str(describePath(), ": mesh collider needs indices in threes (has ", indices.size(),
-                             "), no shape"));
+    Log::warn("PHYSICS",
+              str(describePath(), ": mesh collider needs indices in threes (has ", indices.size(), "), no shape"));
     return false;
   }
   for (int i : indices) {

@@ -1,9 +1,9 @@
 #pragma once
 // Collects the colliders a probe shape overlaps in a Bullet contact test,
 // through a QueryFilter (physics layer only).
-#include <vector>
-
 #include <btBulletCollisionCommon.h>
+
+#include <vector>
 
 #include "engine/physics/QueryFilter.h"
 

@@ -1,10 +1,11 @@
 #include "engine/physics/PhysicsWorld.h"
 
+#include <btBulletDynamicsCommon.h>
+
 #include <algorithm>
 #include <cmath>
 
 #include <BulletCollision/BroadphaseCollision/btDbvtBroadphase.h>
-#include <btBulletDynamicsCommon.h>
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
@@ -85,8 +86,8 @@ PhysicsWorld::PhysicsWorld() {
   dispatcher_ = std::make_unique<btCollisionDispatcher>(config_.get());
   broadphase_ = std::make_unique<btDbvtBroadphase>();
   solver_ = std::make_unique<btSequentialImpulseConstraintSolver>();
-  dynamics_ = std::make_unique<btDiscreteDynamicsWorld>(dispatcher_.get(), broadphase_.get(), solver_.get(),
-                                                        config_.get());
+  dynamics_ =
+      std::make_unique<btDiscreteDynamicsWorld>(dispatcher_.get(), broadphase_.get(), solver_.get(), config_.get());
   dynamics_->setGravity(toBt(gravity_));
   // Static shapes only move when the game moves them; we update those ourselves.
   dynamics_->setForceUpdateAllAabbs(false);
@@ -401,8 +402,8 @@ void PhysicsWorld::placeStaticCollider(ColliderState& cs) {
   Collider& c = *cs.collider;
   Transform* t = c.transform();
   glm::vec3 scale = t->lossyScale();
-  if (!cs.built || cs.key != c.shapeKey() || cs.scale != scale || cs.builtForDynamic ||
-      cs.friction != c.friction || cs.bounciness != c.bounciness) {
+  if (!cs.built || cs.key != c.shapeKey() || cs.scale != scale || cs.builtForDynamic || cs.friction != c.friction ||
+      cs.bounciness != c.bounciness) {
     releaseColliderObject(cs);
     buildColliderShape(cs, false);
   }
@@ -903,13 +904,26 @@ void PhysicsWorld::stepWheels(float dt) {
   if (wheels_.empty()) return;
   std::vector<std::pair<Rigidbody*, int>> grounded;
   for (WheelCollider* w : wheels_) {
-    if (!w->probe(*this)) continue;
+    if (!w->probe(*this) || !w->body()) continue;
     auto it = std::find_if(grounded.begin(), grounded.end(), [w](const auto& g) { return g.first == w->body(); });
     if (it == grounded.end()) {
       grounded.emplace_back(w->body(), 1);
     } else {
       ++it->second;
     }
+  }
+  // Sprung masses, body by body (wheels in registration order).
+  std::vector<WheelCollider*> group;
+  std::vector<Rigidbody*> done;
+  for (WheelCollider* w : wheels_) {
+    Rigidbody* rb = w->body();
+    if (!rb || std::find(done.begin(), done.end(), rb) != done.end()) continue;
+    done.push_back(rb);
+    group.clear();
+    for (WheelCollider* other : wheels_) {
+      if (other->body() == rb) group.push_back(other);
+    }
+    WheelCollider::shareSprungMass(group, *rb);
   }
   for (WheelCollider* w : wheels_) {
     int sharing = 1;
@@ -946,8 +960,9 @@ void PhysicsWorld::applyForcesAndDrag(float dt) {
     rb.clearAccumulators();
     if (pushed) body.activate(true);
     if (body.isActive()) {
-      v = (v + dv) * std::max(0.0f, 1.0f - std::max(0.0f, rb.drag) * dt);
-      w = (w + dw) * std::max(0.0f, 1.0f - std::max(0.0f, rb.angularDrag) * dt);
+      // Frozen axes hold still even when the body was moving as they froze.
+      v = (v + dv) * toGlm(body.getLinearFactor()) * std::max(0.0f, 1.0f - std::max(0.0f, rb.drag) * dt);
+      w = (w + dw) * toGlm(body.getAngularFactor()) * std::max(0.0f, 1.0f - std::max(0.0f, rb.angularDrag) * dt);
       if (!isFinite(v) || !isFinite(w)) {
         Log::error("PHYSICS", str(rb.describePath(), ": velocity is not a number (a force was); stopping the body"));
         v = w = glm::vec3(0.0f);
@@ -1018,8 +1033,8 @@ void PhysicsWorld::animate(World& world, float /*deltaTime*/) {
   }
   if (!any) return;
   const TimeState& ts = world.timeState();
-  double lastStep =
-      ts.fixedTimeBase + static_cast<double>(ts.fixedStepCount - ts.fixedStepBase) * static_cast<double>(ts.fixedDeltaTime);
+  double lastStep = ts.fixedTimeBase +
+                    static_cast<double>(ts.fixedStepCount - ts.fixedStepBase) * static_cast<double>(ts.fixedDeltaTime);
   float alpha = static_cast<float>((ts.time - lastStep) / static_cast<double>(ts.fixedDeltaTime));
   alpha = std::clamp(alpha, 0.0f, 1.0f);
 
@@ -1086,8 +1101,8 @@ bool PhysicsWorld::castRay(const glm::vec3& origin, const glm::vec3& direction, 
   return true;
 }
 
-std::vector<RaycastHit> PhysicsWorld::castRayAll(const glm::vec3& origin, const glm::vec3& direction,
-                                                 float maxDistance, const RaycastQuery& query) {
+std::vector<RaycastHit> PhysicsWorld::castRayAll(const glm::vec3& origin, const glm::vec3& direction, float maxDistance,
+                                                 const RaycastQuery& query) {
   std::vector<RaycastHit> out;
   float len = glm::length(direction);
   if (!(len > 1e-12f) || !isFinite(origin) || !isFinite(direction) || !(maxDistance > 0.0f)) return out;

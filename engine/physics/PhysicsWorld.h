@@ -135,7 +135,6 @@ class PhysicsWorld : public WorldSystem, public RayCaster {
   void pushTransforms(bool forQuery);
   void syncBodySettings(BodyState& b, bool force = false);
   void prepareQueries();
-  void syncAttachedColliders(BodyState& b);
   void placeTriggers(BodyState& b);
   void syncJoints();
   void destroyConstraint(JointState& js);

@@ -20,7 +20,8 @@ bool QueryFilter::accepts(const ColliderState& c) const {
 
 bool QueryFilter::acceptsObject(const btCollisionObject* object) const {
   if (!object) return false;
-  if (object->getUserIndex() == kTagCollider) return accepts(*static_cast<const ColliderState*>(object->getUserPointer()));
+  if (object->getUserIndex() == kTagCollider)
+    return accepts(*static_cast<const ColliderState*>(object->getUserPointer()));
   if (object->getUserIndex() == kTagBody) {
     const auto* b = static_cast<const BodyState*>(object->getUserPointer());
     return !(query_.ignoreBody && b->rb == query_.ignoreBody) && !b->solids.empty();

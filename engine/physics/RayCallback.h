@@ -1,9 +1,11 @@
 #pragma once
 // Collects the hits of one Bullet ray test through a QueryFilter: the
 // nearest one, or all of them (physics layer only).
+#include <btBulletCollisionCommon.h>
+
 #include <vector>
 
-#include <btBulletCollisionCommon.h>
+#include <BulletCollision/NarrowPhaseCollision/btRaycastCallback.h>
 #include <glm/glm.hpp>
 
 #include "engine/physics/QueryFilter.h"
@@ -20,7 +22,12 @@ class RayCallback : public btCollisionWorld::RayResultCallback {
     ColliderState* collider = nullptr;
   };
 
-  RayCallback(const QueryFilter& filter, bool collectAll) : filter_(filter), all_(collectAll) {}
+  RayCallback(const QueryFilter& filter, bool collectAll) : filter_(filter), all_(collectAll) {
+    // Bullet's default ray test against convex shapes (sub-simplex) loses
+    // precision on large shapes: a ray into a 1 km ground box can miss or
+    // land centimetres off. The GJK cast stays exact at that size.
+    m_flags |= btTriangleRaycastCallback::kF_UseGjkConvexCastRaytest;
+  }
 
   bool needsCollision(btBroadphaseProxy* proxy) const override {
     return filter_.acceptsObject(static_cast<const btCollisionObject*>(proxy->m_clientObject));

@@ -13,9 +13,9 @@ struct RaycastQuery {
   // Every layer but layer 2 ("Ignore Raycast").
   static constexpr std::uint32_t kDefaultLayers = ~(1u << 2);
 
-  std::uint32_t layerMask = kDefaultLayers;  // a collider counts when bit (its object's layer) is set
-  bool queryTriggers = false;                // trigger colliders count only when true
-  const Rigidbody* ignoreBody = nullptr;     // every collider attached to this body is skipped
+  std::uint32_t layerMask = kDefaultLayers;     // a collider counts when bit (its object's layer) is set
+  bool queryTriggers = false;                   // trigger colliders count only when true
+  const Rigidbody* ignoreBody = nullptr;        // every collider attached to this body is skipped
   std::function<bool(const Collider&)> ignore;  // optional: true skips that collider
 };
 

@@ -39,6 +39,7 @@ void WheelCollider::onDisable() {
   if (physics_) physics_->removeWheel(*this);
   physics_ = nullptr;
   grounded_ = false;
+  wasGrounded_ = false;
   body_ = nullptr;
 }
 
@@ -60,8 +61,8 @@ void WheelCollider::getWorldPose(glm::vec3& position, glm::quat& rotation) const
   float travel = std::max(0.0f, finiteOr(suspensionDistance, 0.0f));
   float extension = grounded_ ? travel - compression_ : travel;
   position = t->transformPoint(center) - t->up() * extension;
-  rotation = t->rotation() * Euler::angleAxis(finiteOr(steerAngle, 0.0f), kVecUp) *
-             Euler::angleAxis(spinAngle_, kVecRight);
+  rotation =
+      t->rotation() * Euler::angleAxis(finiteOr(steerAngle, 0.0f), kVecUp) * Euler::angleAxis(spinAngle_, kVecRight);
 }
 
 Rigidbody* WheelCollider::findBody() const {
@@ -111,6 +112,7 @@ void WheelCollider::step(float dt, int groundedWheelsOnBody, const glm::vec3& gr
   const float travel = std::max(0.0f, finiteOr(suspensionDistance, 0.0f));
   if (!grounded_ || !body_) {
     compression_ = 0.0f;  // fully extended in the air
+    wasGrounded_ = false;
     spin(dt, motor, brake);
     return;
   }
@@ -120,24 +122,35 @@ void WheelCollider::step(float dt, int groundedWheelsOnBody, const glm::vec3& gr
   const glm::vec3 down = -up;
   const float share = static_cast<float>(std::max(1, groundedWheelsOnBody));
   const float inertiaValue = inertia();
+  // Mass the body offers at a point along a direction, shared between its grounded wheels.
+  auto massAt = [&](const glm::vec3& p, const glm::vec3& d) {
+    float m = rb.effectiveMassAt(p, d);  // infinite for a kinematic body
+    return (std::isfinite(m) ? m : std::max(finiteOr(rb.mass, 1.0f), 1e-3f)) / share;
+  };
 
   // Suspension.
   const float extension = std::clamp(ray_.distance - r, 0.0f, travel);
   const float compression = travel - extension;
   const float target = (1.0f - std::clamp(finiteOr(suspensionSpring.targetPosition, 0.5f), 0.0f, 1.0f)) * travel;
-  const float compressionSpeed = (compression - compression_) / dt;
-  compression_ = compression;
   const glm::vec3 hub = t->transformPoint(center) + down * extension;
   const glm::vec3 forcePoint = hub + down * r + up * finiteOr(forceAppPointDistance, 0.0f);
-  const float massUp = rb.effectiveMassAt(forcePoint, up) / share;
-  float damper = finiteOr(suspensionSpring.damper, 0.0f) * compressionSpeed;
-  damper = limitMagnitude(damper, massUp * std::fabs(compressionSpeed) / dt);  // never more than stops the travel
-  float load = std::max(0.0f, finiteOr(suspensionSpring.spring, 0.0f) * (compression - target) + damper);
-
+  const float massUp = massAt(forcePoint, up);
   Rigidbody* ground = ray_.rigidbody.get();
   auto groundVelocity = [&](const glm::vec3& p) {
     return ground && !ground->isKinematic ? ground->getPointVelocity(p) : glm::vec3(0.0f);
   };
+  // Compression speed from the travel since the last step; on touching down
+  // (no last step on the ground) from how fast the body closes on the ground.
+  const float compressionSpeed = wasGrounded_
+                                     ? (compression - compression_) / dt
+                                     : glm::dot(rb.getPointVelocity(forcePoint) - groundVelocity(forcePoint), down);
+  compression_ = compression;
+  wasGrounded_ = true;
+  float damper = finiteOr(suspensionSpring.damper, 0.0f) * compressionSpeed;
+  damper = limitMagnitude(damper, massUp * std::fabs(compressionSpeed) / dt);  // never more than stops the travel
+  const float preload = sprungMass_ * std::max(0.0f, glm::dot(gravity, down));
+  float load = std::max(0.0f, preload + finiteOr(suspensionSpring.spring, 0.0f) * (compression - target) + damper);
+
   if (ray_.distance < r) {
     // Bump stop: the tyre is pressed in past full compression.
     float depth = r - ray_.distance;
@@ -164,7 +177,7 @@ void WheelCollider::step(float dt, int groundedWheelsOnBody, const glm::vec3& gr
   const float sidewaysSlip = vSideways / reference;
 
   // Longitudinal force, at most what brings the tread to rolling within the step.
-  const float massForward = rb.effectiveMassAt(forcePoint, forward) / share;
+  const float massForward = massAt(forcePoint, forward);
   const float stiffF = std::max(0.0f, finiteOr(forwardFriction.stiffness, 0.0f));
   const float rawForward = -sign(forwardSlip) * forwardFriction.evaluate(forwardSlip) * stiffF * load;
   float forceForward =
@@ -176,13 +189,13 @@ void WheelCollider::step(float dt, int groundedWheelsOnBody, const glm::vec3& gr
   }
 
   // Lateral force, at most what stops the sideways slide within the step.
-  const float massSideways = rb.effectiveMassAt(forcePoint, sideways) / share;
+  const float massSideways = massAt(forcePoint, sideways);
   const float stiffS = std::max(0.0f, finiteOr(sidewaysFriction.stiffness, 0.0f));
   const float rawSideways = -sign(sidewaysSlip) * sidewaysFriction.evaluate(sidewaysSlip) * stiffS * load;
   const float forceSideways = limitMagnitude(rawSideways, std::fabs(vSideways) * massSideways / dt);
 
   glm::vec3 total = up * load + forward * forceForward + sideways * forceSideways;
-  if (finite3(total) && !rb.isKinematic) {
+  if (finite3(total) && finite3(forcePoint) && finite3(ray_.point) && !rb.isKinematic) {
     rb.addForceAtPosition(total, forcePoint);
     if (ground && ground != &rb && !ground->isKinematic) ground->addForceAtPosition(-total, ray_.point);
   }
@@ -196,6 +209,49 @@ void WheelCollider::step(float dt, int groundedWheelsOnBody, const glm::vec3& gr
   hit_.forwardSlip = forwardSlip;
   hit_.sidewaysSlip = sidewaysSlip;
   hit_.collider = ray_.collider;
+}
+
+void WheelCollider::shareSprungMass(const std::vector<WheelCollider*>& wheels, const Rigidbody& body) {
+  if (wheels.empty()) return;
+  const float total = body.isKinematic ? 0.0f : body.mass > 0.0f && std::isfinite(body.mass) ? body.mass : 0.0f;
+  const std::size_t n = wheels.size();
+  // Wheel centres and the centre of mass on the body's ground plane (local x, z).
+  const glm::quat toLocal = glm::inverse(body.rotation());
+  const glm::vec3 origin = body.position();
+  std::vector<glm::vec2> p(n);
+  glm::vec2 mean(0.0f);
+  for (std::size_t i = 0; i < n; ++i) {
+    glm::vec3 local = toLocal * (wheels[i]->transform()->transformPoint(wheels[i]->center) - origin);
+    p[i] = {local.x, local.z};
+    mean += p[i] / static_cast<float>(n);
+  }
+  const glm::vec3 com = body.centerOfMass();
+  const glm::vec2 c = glm::vec2(com.x, com.z) - mean;
+  float sxx = 0.0f, sxz = 0.0f, szz = 0.0f;
+  for (glm::vec2& q : p) {
+    q -= mean;
+    sxx += q.x * q.x;
+    sxz += q.x * q.y;
+    szz += q.y * q.y;
+  }
+  // Principal axes of the layout: along each, the shares are the least-change
+  // answer that puts their centre where the centre of mass is (the lever rule
+  // for two wheels); an axis the wheels do not spread along is left alone.
+  const float half = 0.5f * (sxx + szz);
+  const float root = std::sqrt(std::max(0.0f, 0.25f * (sxx - szz) * (sxx - szz) + sxz * sxz));
+  const float spread[2] = {half + root, half - root};
+  glm::vec2 axis0 = std::fabs(sxz) > 1e-12f ? glm::normalize(glm::vec2(spread[0] - szz, sxz))
+                                            : (sxx >= szz ? glm::vec2(1.0f, 0.0f) : glm::vec2(0.0f, 1.0f));
+  const glm::vec2 axes[2] = {axis0, glm::vec2(-axis0.y, axis0.x)};
+  std::vector<float> share(n, total / static_cast<float>(n));
+  for (int k = 0; k < 2; ++k) {
+    if (!(spread[k] > 1e-6f)) continue;
+    const float t = glm::dot(c, axes[k]);
+    for (std::size_t i = 0; i < n; ++i) share[i] += glm::dot(p[i], axes[k]) * total * t / spread[k];
+  }
+  float sum = 0.0f;
+  for (float& s : share) sum += (s = std::max(0.0f, s));
+  for (std::size_t i = 0; i < n; ++i) wheels[i]->sprungMass_ = sum > 0.0f ? share[i] * total / sum : 0.0f;
 }
 
 void WheelCollider::describe(Reflect<WheelCollider>& r) {

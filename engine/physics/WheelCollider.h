@@ -11,10 +11,13 @@
 //    e = clamp(hit − radius, 0, suspensionDistance); compression
 //    x = suspensionDistance − e; the target compression is
 //    (1 − targetPosition) × suspensionDistance (target 1 = fully extended).
-//    F = spring·(x − target) + damper·(x − x_prev)/dt, never below 0 (it
-//    only pushes). Past full compression (hit < radius) a bump stop pushes
-//    at least hard enough to stop the hub's approach within the step, so a
-//    spring of 0 still holds the wheel out of the ground.
+//    F = sprungMass·g + spring·(x − target) + damper·(x − x_prev)/dt, never
+//    below 0 (it only pushes); g is gravity along the suspension. The sprung
+//    mass is the wheel's share of the body's mass (the shares balance the
+//    centre of mass over the wheels, as evenly as they can), so a loaded
+//    wheel rests at its target whatever the spring. Past full compression
+//    (hit < radius) a bump stop pushes at least hard enough to stop the
+//    hub's approach within the step, so a spring of 0 is safe.
 //  - Load = F. The force acts along the wheel's up at the force application
 //    point: forceAppPointDistance above the wheel's base (hub − up·radius),
 //    not at the contact.
@@ -31,6 +34,7 @@
 //    then ω /= 1 + wheelDampingRate·dt/I. Airborne wheels spin freely.
 //  - The ground's body (if dynamic) gets the opposite force at the contact.
 #include <cstdint>
+#include <vector>
 
 #include <glm/glm.hpp>
 #include <glm/gtc/quaternion.hpp>
@@ -73,6 +77,7 @@ class WheelCollider : public Component {
   // by the steer angle and the accumulated spin.
   void getWorldPose(glm::vec3& position, glm::quat& rotation) const;
   float suspensionCompression() const { return compression_; }  // m, 0 fully extended
+  float sprungMass() const { return sprungMass_; }              // kg carried by this wheel
 
   void onEnable() override;
   void onDisable() override;
@@ -84,6 +89,10 @@ class WheelCollider : public Component {
   bool probe(RayCaster& caster);
   Rigidbody* body() const { return body_; }
   void step(float dt, int groundedWheelsOnBody, const glm::vec3& gravity);
+  // Shares `body`'s mass between its wheels (all of them, grounded or not) so
+  // that the shares' centre lies under the centre of mass, as evenly as the
+  // layout allows; sets each wheel's sprungMass.
+  static void shareSprungMass(const std::vector<WheelCollider*>& wheels, const Rigidbody& body);
 
   static void describe(Reflect<WheelCollider>& r);
 
@@ -98,6 +107,8 @@ class WheelCollider : public Component {
   RaycastHit ray_;
   WheelHit hit_;
   float compression_ = 0.0f;
+  bool wasGrounded_ = false;
+  float sprungMass_ = 0.0f;
   float omega_ = 0.0f;      // rad/s
   float spinAngle_ = 0.0f;  // degrees, 0..360
   bool warnedNoBody_ = false;

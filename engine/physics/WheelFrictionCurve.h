@@ -38,7 +38,8 @@ template <>
 struct FieldTraits<WheelFrictionCurve> : ValueFieldTraits<WheelFrictionCurve> {
   static const char* name() { return "friction curve"; }
   static void read(WheelFrictionCurve& v, const nlohmann::json& j, FieldContext& ctx) {
-    if (!j.is_object()) ctx.fail("an object with extremumSlip, extremumValue, asymptoteSlip, asymptoteValue, stiffness");
+    if (!j.is_object())
+      ctx.fail("an object with extremumSlip, extremumValue, asymptoteSlip, asymptoteValue, stiffness");
     for (auto it = j.begin(); it != j.end(); ++it) {
       const std::string& key = it.key();
       float* target = key == "extremumSlip"     ? &v.extremumSlip
@@ -47,7 +48,8 @@ struct FieldTraits<WheelFrictionCurve> : ValueFieldTraits<WheelFrictionCurve> {
                       : key == "asymptoteValue" ? &v.asymptoteValue
                       : key == "stiffness"      ? &v.stiffness
                                                 : nullptr;
-      if (!target) ctx.fail("extremumSlip, extremumValue, asymptoteSlip, asymptoteValue or stiffness (not \"" + key + "\")");
+      if (!target)
+        ctx.fail("extremumSlip, extremumValue, asymptoteSlip, asymptoteValue or stiffness (not \"" + key + "\")");
       if (!it->is_number()) ctx.fail("a number for " + key);
       *target = it->get<float>();
     }
