@@ -7,9 +7,20 @@ namespace fw {
 
 namespace {
 
+// Spherical interpolation along the shorter arc. Keys a few hundredths of a
+// degree apart interpolate linearly (the same to float precision).
 glm::quat slerpShortest(const glm::quat& a, glm::quat b, float u) {
-  if (glm::dot(a, b) < 0.0f) b = -b;
-  return glm::normalize(glm::slerp(a, b, u));
+  float d = glm::dot(a, b);
+  if (d < 0.0f) {
+    b = -b;
+    d = -d;
+  }
+  if (d > 0.9999995f) return glm::normalize(a + (b - a) * u);
+  const float angle = std::acos(std::min(d, 1.0f));
+  const float inverseSin = 1.0f / std::sqrt(1.0f - d * d);
+  const float wa = std::sin((1.0f - u) * angle) * inverseSin;
+  const float wb = std::sin(u * angle) * inverseSin;
+  return glm::normalize(a * wa + b * wb);
 }
 
 glm::vec3 lerpVec(const glm::vec3& a, const glm::vec3& b, float u) { return a + (b - a) * u; }

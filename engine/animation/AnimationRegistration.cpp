@@ -1,0 +1,10 @@
+#include "engine/animation/AnimationRegistration.h"
+
+#include "engine/animation/Animator.h"
+#include "engine/reflect/TypeRegistry.h"
+
+namespace fw {
+
+void registerAnimationComponents() { TypeRegistry::instance().add<Animator>("Animator"); }
+
+}  // namespace fw
