@@ -98,6 +98,23 @@ const std::vector<OptionSpec>& optionTable() {
          o.screenshot = v[0];
          return {};
        }},
+      {"--drive", nullptr, 1, "SCRIPT",
+       "replay the rider input script SCRIPT, print the bicycle once per game second, quit 2 s after its last event",
+       [](AppOptions& o, const Values& v) -> std::string {
+         o.driveScript = v[0];
+         return {};
+       }},
+      {"--ride", nullptr, 2, "MODE LEVEL",
+       "ride LEVEL (1..15) of MODE (1: SeaTracks, any other: FunMode), stored as the menu would, from GamePlay",
+       [](AppOptions& o, const Values& v) -> std::string {
+         AppOptions::Ride ride;
+         if (!parseWhole(v[0], ride.mode)) return str("--ride needs a whole-number mode, not \"", v[0], "\"");
+         if (!parseWhole(v[1], ride.level) || ride.level < 1 || ride.level > 15) {
+           return str("--ride needs a level from 1 to 15, not \"", v[1], "\"");
+         }
+         o.ride = ride;
+         return {};
+       }},
   };
   return kOptions;
 }
@@ -120,6 +137,7 @@ std::string checkCombination(const AppOptions& o) {
   if (o.help) return {};
   if (!o.screenshot.empty() && o.headless) return "--screenshot needs the window; it cannot be used with --headless";
   if (!o.screenshot.empty() && !o.frames) return "--screenshot needs --frames N (it saves the last frame)";
+  if (o.ride && (o.sceneIndex || !o.sceneName.empty())) return "--ride starts in GamePlay; it cannot be used with --scene";
   return {};
 }
 

@@ -3,6 +3,7 @@
 //
 //   freewheel [--help] [--headless] [--frames N] [--scene NAME|INDEX]
 //             [--data-dir DIR] [--seed N] [--fixed-dt S] [--screenshot FILE]
+//             [--drive SCRIPT] [--ride MODE LEVEL]
 //
 // Values are given as `--opt value` or `--opt=value`. Options are one table in
 // AppOptions.cpp (name, value names, help, a parser for the values); a new
@@ -46,6 +47,17 @@ class AppOptions {
   std::optional<std::uint64_t> seed;
   std::optional<double> fixedDt;     // real seconds per frame, 0 < S ≤ 1
   std::filesystem::path screenshot;  // empty: none
+  // A scripted rider (bike/DriveScript.h) that replays SCRIPT and reports the
+  // bicycle once per game second; empty: none.
+  std::filesystem::path driveScript;
+  // A ride chosen as the front end would choose it: "Mode" = mode, "GameMode"
+  // ("SeaTracks" for mode 1, else "FunMode") and "Level" = level (1..15) are
+  // stored, then the program starts in "GamePlay". Not with --scene.
+  struct Ride {
+    int mode = 0;
+    int level = 1;
+  };
+  std::optional<Ride> ride;
 };
 
 struct AppOptions::ParseResult {

@@ -11,6 +11,7 @@
 #include "app/BuildList.h"
 #include "app/ComponentRegistration.h"
 #include "app/EngineSystems.h"
+#include "bike/DriveScript.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
 #include "engine/core/World.h"
@@ -18,8 +19,10 @@
 #include "engine/input/InputSystem.h"
 #include "engine/platform/SdlPlatform.h"
 #include "engine/prefs/PrefStore.h"
+#include "engine/prefs/Prefs.h"
 #include "engine/scene/Content.h"
 #include "engine/scene/SceneManager.h"
+#include "ride/PrefKeys.h"
 
 namespace fw {
 
@@ -35,6 +38,16 @@ extern "C" void onStopSignal(int) { gStopSignal = 1; }
 // rate, so an idle game does not spin a core. --fixed-dt runs are not held:
 // they run as fast as they can.
 constexpr double kUnpacedFrameSeconds = 1.0 / 60.0;
+
+// The scene a run without --scene starts in. Build index 0 ("Splash", the
+// consent and splash scene) is still only a placeholder, so for now the game
+// opens in the bicycle kit's own start scene (build index 3), which lets the
+// player pick a bicycle and ride. When the consent scene lands this goes
+// back to build index 0, the game's real first scene; "Splash" keeps its
+// place at index 0 of the build list meanwhile.
+constexpr const char* kDefaultStartScene = "Zeltra_MainMenu";
+// The scene --ride starts in.
+constexpr const char* kRideScene = "GamePlay";
 
 }  // namespace
 
@@ -91,10 +104,29 @@ int Application::run() {
 }
 
 int Application::startUp() {
+  // A drive script is read first: a bad one is a bad command line.
+  std::vector<DriveEvent> driveEvents;
+  if (!options_.driveScript.empty()) {
+    DriveScript::ParseResult script = DriveScript::load(options_.driveScript);
+    if (!script.ok()) {
+      std::cerr << "freewheel: drive script " << options_.driveScript.string() << ": " << script.error << "\n";
+      return AppOptions::kExitUsage;
+    }
+    driveEvents = std::move(script.events);
+    // A replay runs on the clock of its script: fixed frames, not held to real time.
+    if (!options_.fixedDt) options_.fixedDt = 1.0 / 60.0;
+  }
+
   std::filesystem::path dataDir = options_.dataDirectory();
   Log::info("APP", str("Freewheel starting, data in ", dataDir.string()));
   prefs_ = PrefStore::open(dataDir);
   PrefStore::setCurrent(prefs_.get());
+  if (options_.ride) {
+    // What the level screen stores before it loads the ride.
+    Prefs::setInt(PrefKeys::kMode, options_.ride->mode);
+    Prefs::setString(PrefKeys::kGameMode, options_.ride->mode == 1 ? "SeaTracks" : "FunMode");
+    Prefs::setInt(PrefKeys::kLevel, options_.ride->level);
+  }
 
   std::uint64_t seed = 0;
   if (options_.seed) {
@@ -133,12 +165,17 @@ int Application::startUp() {
 
   SceneManager& scenes = world_->scenes();
   scenes.setBuildList(BuildList::scenes());
-  bool loaded = options_.sceneIndex           ? scenes.loadScene(*options_.sceneIndex)
+  bool loaded = options_.ride                 ? scenes.loadScene(kRideScene)
+                : options_.sceneIndex         ? scenes.loadScene(*options_.sceneIndex)
                 : !options_.sceneName.empty() ? scenes.loadScene(options_.sceneName)
-                                              : scenes.loadScene(0);
+                                              : scenes.loadScene(kDefaultStartScene);
   if (!loaded) return fail(str("cannot start: ", scenes.lastError()));
   // Swap the start scene in now, so the first frame already runs it.
   scenes.endOfFrame();
+  if (!options_.driveScript.empty()) {
+    GameObject* driver = world_->createObject("DriveScript");
+    driver->addComponent<DriveScript>()->setEvents(std::move(driveEvents));
+  }
   return -1;
 }
 

@@ -1,13 +1,17 @@
 #pragma once
 // The freewheel program: start-up, the frame loop and shut-down.
 //
-// Start-up, in order: the data folder and the preference store; the random
-// seed; component registration; the input bindings (content/input.json); the
-// window unless headless; the World with the input system, the window and
-// the engine systems (app/EngineSystems.h); the build list and the start
-// scene. Any fault there ends the program with exit status 1 and one line on
-// stderr that names it. Then frames run until --frames are done or the world
-// requests quit (window closed, Ctrl-C, a quit command).
+// Start-up, in order: the --drive script (a bad one exits with status 2);
+// the data folder and the preference store (with the choices of --ride
+// stored in it); the random seed; component
+// registration; the input bindings (content/input.json); the window unless
+// headless; the World with the input system, the window and the engine
+// systems (app/EngineSystems.h); the build list and the start scene ("GamePlay"
+// for --ride), and the
+// scripted rider of --drive. Any fault there ends the program with exit
+// status 1 and one line on stderr that names it. Then frames run until
+// --frames are done or the world requests quit (window closed, Ctrl-C, a
+// quit command, the end of a drive script).
 #include <cstdint>
 #include <memory>
 #include <string>

@@ -1,10 +1,24 @@
 #include "app/ComponentRegistration.h"
 
+#include "bike/BikeLayers.h"
+#include "bike/DriveScript.h"
+#include "bike/bicycle_code.h"
+#include "bike/camSwitcher.h"
+#include "bike/controlHub.h"
+#include "bike/keyboardControls.h"
+#include "bike/mobileControls.h"
+#include "bike/pedalControls.h"
+#include "bike/startScript.h"
+#include "bike/toMainMenu.h"
+#include "engine/animation/AnimationRegistration.h"
 #include "engine/audio/AudioRegistration.h"
 #include "engine/physics/PhysicsRegistration.h"
 #include "engine/reflect/TypeRegistry.h"
 #include "engine/render/RenderRegistration.h"
 #include "engine/ui/UiRegistration.h"
+#include "frontend/AudioPanel.h"
+#include "frontend/SoundsManager.h"
+#include "ride/RideRegistration.h"
 
 namespace fw {
 
@@ -17,6 +31,26 @@ void registerComponents() {
   registerUiComponents();
   registerRenderComponents();
   registerPhysicsComponents();
+  registerAnimationComponents();
+
+  // Game: the bicycle kit.
+  BikeLayers::define();
+  TypeRegistry::instance().add<controlHub>("controlHub");
+  TypeRegistry::instance().add<keyboardControls>("keyboardControls");
+  TypeRegistry::instance().add<mobileControls>("mobileControls");
+  TypeRegistry::instance().add<bicycle_code>("bicycle_code");
+  TypeRegistry::instance().add<pedalControls>("pedalControls");
+  TypeRegistry::instance().add<DriveScript>("DriveScript");
+  TypeRegistry::instance().add<camSwitcher>("camSwitcher");
+  TypeRegistry::instance().add<startScript>("startScript");
+  TypeRegistry::instance().add<toMainMenu>("toMainMenu");
+
+  // Game: the ride (GameManager, level catalogue, course components).
+  registerRideComponents();
+
+  // Game: the front end's sound manager and its settings panel.
+  TypeRegistry::instance().add<SoundsManager>("SoundsManager");
+  TypeRegistry::instance().add<AudioPanel>("AudioPanel");
 }
 
 }  // namespace fw

@@ -3,6 +3,7 @@
 #include <memory>
 #include <string>
 
+#include "engine/animation/AnimationSystem.h"
 #include "engine/audio/AudioSystem.h"
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
@@ -20,6 +21,9 @@ void installEngineSystems(World& world, const EngineSystemsOptions& options) {
   // Physics first: its animate sets interpolated body poses before animators,
   // lateUpdate and rendering read them (headless runs simulate the same).
   world.addSystem(std::make_unique<PhysicsWorld>());
+  // Animation (step 6, after physics has set this frame's body poses):
+  // state machines, pose, IK pass and solve, animation events.
+  world.addSystem(std::make_unique<AnimationSystem>());
   // Audio: its endFrame pushes source and listener poses as they end the frame.
   world.addSystem(std::make_unique<AudioSystem>(options.headless));
   // Rendering: GL into the window when there is one with a GL context, the

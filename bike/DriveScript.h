@@ -1,0 +1,92 @@
+#pragma once
+// A scripted rider for headless rides (`freewheel --drive SCRIPT`, tests,
+// benchmarks). It feeds the input hub as the keyboard reader would: it
+// writes the hub's keyboard record and merges it once per frame, so a touch
+// stick or a direct field write behaves as with a real keyboard.
+//
+// Script text, one event per line, `#` starts a comment:
+//
+//   <game seconds> <input> <value>
+//   0.0  Vertical    1       # pedal at full power from the start
+//   3.5  Horizontal  -0.5    # steer half left
+//   6    X           1       # rear brake on ...
+//   7    X           0       # ... and off
+//
+// Axes (value -1..1, given to the hub as it is; a keyboard's full forward is
+// 0.8993): Vertical, Horizontal, VerticalMassShift, HorizontalMassShift.
+// Buttons (value 0 released or 1 held): X or rearBrakeOn, R or restartBike,
+// RightShift or fullRestartBike, C or reverse. A value holds until a later
+// event changes it. Times are game seconds from the start of the ride and
+// never go backwards.
+//
+// While it runs it reports once per game second (t = 0, 1, 2, ...) on the
+// first bicycle of the scene:
+//   t=3 speed=24.3 km/h pos=(0.00,0.37,12.41) crashed=0 reverse=0 air=0
+// (air = neither wheel touches the ground) and asks the world to quit once
+// the last event's time + 2 s has passed.
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "engine/core/Component.h"
+#include "engine/core/Ref.h"
+#include "engine/reflect/Reflect.h"
+
+namespace fw {
+
+class bicycle_code;
+class controlHub;
+
+// One line of a drive script.
+struct DriveEvent {
+  double time = 0.0;  // game seconds
+  std::string input;  // as written in the script
+  float value = 0.0f;
+  int line = 0;  // 1-based line in the script
+};
+
+class DriveScript : public Component {
+ public:
+  // Game seconds the ride goes on after the last event.
+  static constexpr double kRunOut = 2.0;
+
+  struct ParseResult {
+    std::vector<DriveEvent> events;
+    std::string error;  // "line 4: ..." when refused
+    bool ok() const { return error.empty(); }
+  };
+  // All or nothing: the first bad line refuses the script.
+  static ParseResult parse(const std::string& text);
+  // Reads and parses a file; an unreadable file is refused too.
+  static ParseResult load(const std::filesystem::path& file);
+
+  void setEvents(std::vector<DriveEvent> events);
+  const std::vector<DriveEvent>& events() const { return events_; }
+  // Game time at which the ride ends: the last event's time + kRunOut.
+  double endTime() const;
+
+  // Where the per-second lines go (stdout by default); empty: no report.
+  std::function<void(const std::string&)> reportSink;
+  // Quit the world at endTime() (the drive mode); off for tests and benchmarks.
+  bool quitAtEnd = true;
+
+  // The report line for `bike` at whole second `second`.
+  static std::string reportLine(int second, const bicycle_code& bike);
+
+  void start() override;
+  void update() override;
+
+  static void describe(Reflect<DriveScript>& r);
+
+ private:
+  void apply(const DriveEvent& e);
+
+  std::vector<DriveEvent> events_;
+  std::size_t next_ = 0;
+  int nextReport_ = 0;
+  Ref<controlHub> hub_;
+  Ref<bicycle_code> bike_;
+};
+
+}  // namespace fw

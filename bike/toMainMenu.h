@@ -1,0 +1,19 @@
+#pragma once
+// Placed in the bicycle kit's riding scenes: Escape (or a phone's Back
+// button, SDL's "AC Back" key) goes back to the kit's start scene
+// "Zeltra_MainMenu". Checked once per frame; no fields.
+#include "engine/core/Component.h"
+#include "engine/reflect/Reflect.h"
+
+namespace fw {
+
+class toMainMenu : public Component {
+ public:
+  static constexpr const char* kMenuScene = "Zeltra_MainMenu";
+
+  void update() override;
+
+  static void describe(Reflect<toMainMenu>& r);
+};
+
+}  // namespace fw

@@ -1,0 +1,318 @@
+// The course components: coins, hurdles, thrown objects, the finish and
+// water contacts' helpers, the ground probe, and the props (mover, spinner,
+// orbiting camera), with their behaviour while the game is paused.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "bike/camSwitcher.h"
+#include "engine/core/Time.h"
+#include "engine/physics/Collision.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/render/ParticleSystem.h"
+#include "engine/reflect/TypeRegistry.h"
+#include "ride/CameraClass.h"
+#include "ride/CoinsCollection.h"
+#include "ride/JumpHandler.h"
+#include "ride/ObjectToBeHit.h"
+#include "ride/PlayerHit.h"
+#include "ride/Rotation.h"
+#include "ride/ToAndFromMotion.h"
+#include "tests/engine/physics/PhysicsTestKit.h"
+#include "tests/ride/RideTestKit.h"
+
+namespace fw::test {
+namespace {
+
+constexpr int kSecond = 60;
+
+// ---------------------------------------------------------------- coins
+
+TEST(CourseObjectsTest, EachCoinThePlayerRidesIntoPaysFiveOnce) {
+  RideWorld t({2, 2, 0}, [] { Prefs::setInt(PrefKeys::kTotalCash, 95); });
+  for (int k = 1; k <= 3; ++k) {
+    GameObject* coin = t.course(str("Course/Coins_1/Coin_", k));
+    ASSERT_NE(coin, nullptr);
+    GameObject* effect = coin->transform()->find("Pickup")->gameObject();
+    const glm::vec3 at = coin->transform()->position();
+    t.placeBike({at.x, at.y - 0.9f + 0.45f, at.z});
+    t.frame(3);
+    EXPECT_FALSE(coin->activeSelf()) << k;
+    EXPECT_EQ(Prefs::getInt(PrefKeys::kTotalCash), 95 + 5 * k);
+    EXPECT_EQ(t.gm->coinText->text, str(95 + 5 * k));
+    // The effect is left behind in the world, shown, and gone 1.5 s later.
+    EXPECT_EQ(effect->parentObject(), nullptr);
+    EXPECT_TRUE(effect->activeSelf());
+    EXPECT_LT(glm::distance(effect->transform()->position(), at), 1e-3f);
+    Ref<GameObject> alive(effect);
+    t.frame(kSecond + 20);
+    EXPECT_TRUE(alive);
+    t.frame(20);
+    EXPECT_FALSE(alive);
+    // Riding through the same spot again pays nothing.
+    t.placeBike({at.x, at.y - 0.45f, at.z + 0.5f});
+    t.frame(3);
+    EXPECT_EQ(Prefs::getInt(PrefKeys::kTotalCash), 95 + 5 * k);
+  }
+  EXPECT_TRUE(t.log.contains("the pick-up sound has no clip", "RIDE"));
+}
+
+TEST(CourseObjectsTest, ACoinTouchedByTwoCollidersInOneStepPaysOnce) {
+  TestWorld t(kStep);
+  World& w = t.world();
+  GameObject* coin = makeObject(w, "Coin", {0, 1, 0});
+  auto* trigger = coin->addComponent<SphereCollider>();
+  trigger->isTrigger = true;
+  trigger->radius = 0.5f;
+  coin->addComponent<CoinsCollection>();
+  GameObject* rider = makeObject(w, "Rider", {0, 1, 3});
+  rider->addComponent<Rigidbody>()->useGravity = false;
+  for (float x : {-0.2f, 0.2f}) {
+    GameObject* box = makeObject(w, "HitBox", {x, 0, 0}, rider);
+    box->setTag("Character");
+    auto* c = box->addComponent<BoxCollider>();
+    c->isTrigger = true;
+    c->size = glm::vec3(0.3f);
+  }
+  logContacts(rider);
+  t.frame();
+  rider->transform()->setPosition({0, 1, 0});  // both hit boxes inside the coin in the same step
+  t.frame(2);
+  EXPECT_EQ(Prefs::getInt(PrefKeys::kTotalCash), 5);
+  EXPECT_FALSE(coin->activeSelf());
+  EXPECT_TRUE(t.log.contains("no pick-up effect", "RIDE"));  // missing effect: paid anyway
+}
+
+// ---------------------------------------------------------------- hurdles
+
+// A static hurdle in front of the ridden bicycle, and the bicycle pushed into it.
+TEST(CourseObjectsTest, AHurdleHitAddsATenthPerContactPointWhicheverCaseItsTagIs) {
+  for (const char* tag : {"Hurdle", "hurdle"}) {
+    SCOPED_TRACE(tag);
+    RideWorld t;
+    t.frame(10);
+    GameObject* bike = t.bike();
+    const glm::vec3 p = bike->transform()->position();
+    GameObject* hurdle = makeStaticBox(t.world(), "TestHurdle", p + glm::vec3(0, 0.1f, 1.6f), {2.0f, 0.8f, 0.3f});
+    hurdle->setTag(tag);
+    ContactLog* contacts = logContacts(bike);
+    bike->getComponent<Rigidbody>()->setVelocity({0, 0, 4});
+    t.frameUntil([&] { return !contacts->collisions.empty(); }, kSecond);
+    ASSERT_FALSE(contacts->collisions.empty());
+    int points = 0;
+    for (const Collision& c : contacts->collisions) {
+      if (c.gameObject.get() == hurdle && c.contactCount > 0) points += c.contactCount;
+    }
+    ASSERT_GT(points, 0);
+    EXPECT_NEAR(t.damage(), 0.1f * static_cast<float>(points), 1e-5f);
+    EXPECT_TRUE(t.log.contains("no damage clips; silent", "RIDE"));
+  }
+}
+
+// A body with two solid colliders dropped flat onto a hurdle: two collisions
+// in one step, one hit.
+TEST(CourseObjectsTest, AHurdleTouchedByTwoCollidersInOneStepHitsOnce) {
+  TestWorld t(kStep);
+  ASSERT_TRUE(t.loadSceneText(R"({"objects": [
+    {"name": "Canvas", "components": [{"type": "Canvas"}], "children": [
+      {"name": "Meter", "components": [{"type": "RectTransform"},
+        {"type": "Image", "imageType": "Filled", "fillAmount": 0}]}]},
+    {"name": "GameManager", "components": [{"type": "GameManager", "healthBar": "Canvas/Meter#Image"}]}
+  ]})"));
+  World& w = t.world();
+  GameObject* hurdle = makeStaticBox(w, "Hurdle", {0, 0, 0}, {4, 0.5f, 1});
+  hurdle->setTag("Hurdle");
+  GameObject* rider = makeObject(w, "Rider", {0, 0.5f, 0});
+  rider->addComponent<Rigidbody>();
+  for (float x : {-1.0f, 1.0f}) makeObject(w, "Wheel", {x, 0, 0}, rider)->addComponent<BoxCollider>()->size = {0.5f, 0.5f, 0.5f};
+  rider->addComponent<PlayerHit>();
+  ContactLog* contacts = logContacts(rider);
+  framesUntil(t, [&] { return !contacts->collisions.empty(); }, 50);
+  ASSERT_EQ(contacts->collisions.size(), 2u);  // both wheels, same step
+  auto* gm = t.find("GameManager")->getComponent<GameManager>();
+  EXPECT_NEAR(gm->healthBar->fillAmount(), 0.1f * static_cast<float>(contacts->collisions[0].contactCount), 1e-5f);
+}
+
+// ---------------------------------------------------------------- thrown objects
+
+// Stands in for the throwing character: counts the reactions it is asked for.
+struct CountingThrower : Component {
+  int victories = 0;
+  int idles = 0;
+  void PlayVictoryAnimations() { ++victories; }
+  void PlayIdleAnimations() { ++idles; }
+  static void describe(Reflect<CountingThrower>& r) {
+    r.method("PlayVictoryAnimations", &CountingThrower::PlayVictoryAnimations);
+    r.method("PlayIdleAnimations", &CountingThrower::PlayIdleAnimations);
+  }
+};
+
+struct ThrowWorld : TestWorld {
+  ThrowWorld(bool withThrower = true) : TestWorld(kStep) {
+    // The character class itself arrives with the characters; until then this one answers to its name.
+    fake = TypeRegistry::instance().find(ObjectToBeHit::kThrowerClass) == nullptr;
+    if (fake) TypeRegistry::instance().add<CountingThrower>(ObjectToBeHit::kThrowerClass);
+    EXPECT_TRUE(loadSceneText(R"({"objects": [
+      {"name": "Canvas", "components": [{"type": "Canvas"}], "children": [
+        {"name": "Meter", "components": [{"type": "RectTransform"}, {"type": "Image", "imageType": "Filled", "fillAmount": 0}]}]},
+      {"name": "GameManager", "components": [{"type": "GameManager", "healthBar": "Canvas/Meter#Image"}]},
+      {"name": "Rider", "tag": "Player"},
+      {"name": "Ground", "tag": "Ground"},
+      {"name": "Thrower", "children": [{"name": "Hand", "children": [{"name": "Stone",
+        "components": [{"type": "MeshRenderer", "mesh": "sphere"}, {"type": "SphereCollider"}, {"type": "ObjectToBeHit"}],
+        "children": [
+          {"name": "Impact", "active": false, "components": [{"type": "ParticleSystem", "playOnAwake": false}]},
+          {"name": "Shard1", "active": false}, {"name": "Shard2", "active": false}]}]}]}
+    ]})"));
+    if (withThrower) {
+      thrower = find("Thrower")->addComponent(ObjectToBeHit::kThrowerClass);
+    }
+    frame();
+    stone = find("Thrower/Hand/Stone");
+    hit = stone->getComponent<ObjectToBeHit>();
+    gm = find("GameManager")->getComponent<GameManager>();
+  }
+  Collision contactWith(const char* other, int points) {
+    Collision c;
+    c.gameObject = find(other);
+    c.contactCount = points;
+    return c;
+  }
+  bool fake = false;
+  Component* thrower = nullptr;
+  GameObject* stone = nullptr;
+  ObjectToBeHit* hit = nullptr;
+  GameManager* gm = nullptr;
+};
+
+TEST(CourseObjectsTest, AThrownObjectHitsOnceThenShowsItsImpactAndGoesHalfASecondLater) {
+  struct Case {
+    const char* other;
+    int points;
+    float damage;
+    int victories, idles;
+  };
+  for (const Case& c : {Case{"Rider", 1, 0.01f, 1, 0}, Case{"Rider", 3, 0.03f, 1, 0}, Case{"Ground", 2, 0.0f, 0, 1}}) {
+    SCOPED_TRACE(str(c.other, " ", c.points));
+    ThrowWorld t;
+    EXPECT_TRUE(t.log.contains("thrown by Thrower", "RIDE"));
+    // Two contacts queued in the same step: the second does nothing.
+    t.hit->onCollisionEnter(t.contactWith(c.other, c.points));
+    t.hit->onCollisionEnter(t.contactWith("Rider", 5));
+    EXPECT_NEAR(t.gm->healthBar->fillAmount(), c.damage, 1e-6f);
+    if (t.fake) {
+      auto* counter = static_cast<CountingThrower*>(t.thrower);
+      EXPECT_EQ(counter->victories, c.victories);
+      EXPECT_EQ(counter->idles, c.idles);
+    }
+    GameObject* impact = t.stone->transform()->child(0)->gameObject();
+    EXPECT_TRUE(impact->activeSelf());
+    EXPECT_TRUE(impact->getComponent<ParticleSystem>()->isPlaying());
+    EXPECT_TRUE(t.stone->transform()->child(1)->gameObject()->activeSelf());
+    EXPECT_TRUE(t.stone->transform()->child(2)->gameObject()->activeSelf());
+    EXPECT_FALSE(t.stone->getComponent<MeshRenderer>()->enabled());
+    EXPECT_FALSE(t.stone->getComponent<SphereCollider>()->enabled());
+    Ref<GameObject> stone(t.stone);
+    t.runSeconds(0.46);
+    EXPECT_TRUE(stone);
+    t.runSeconds(0.06);
+    EXPECT_FALSE(stone);
+    EXPECT_EQ(t.world().faultCount(), 0u);
+  }
+}
+
+TEST(CourseObjectsTest, AThrownObjectWithoutItsThrowerStillDamagesAndGoes) {
+  ThrowWorld t(/*withThrower=*/false);
+  t.hit->onCollisionEnter(t.contactWith("Rider", 2));
+  EXPECT_TRUE(t.log.contains("no thrower to PlayVictoryAnimations", "CONFIG"));
+  EXPECT_NEAR(t.gm->healthBar->fillAmount(), 0.02f, 1e-6f);
+  Ref<GameObject> stone(t.stone);
+  t.runSeconds(0.6);
+  EXPECT_FALSE(stone);
+}
+
+// ---------------------------------------------------------------- ground probe
+
+TEST(CourseObjectsTest, TheGroundProbeSeesGroundUnderTheStandingBicycleOnly) {
+  RideWorld t;
+  t.frame(20);
+  auto* probe = t.bike()->getComponentInChildren<JumpHandler>();
+  ASSERT_NE(probe, nullptr);
+  EXPECT_EQ(JumpHandler::Instance.get(), probe);
+  EXPECT_TRUE(probe->onGround);
+  t.placeBike(t.bike()->transform()->position() + glm::vec3(0, 3, 0));
+  t.frame(2);
+  EXPECT_FALSE(probe->onGround);
+}
+
+// ---------------------------------------------------------------- props
+
+TEST(CourseObjectsTest, TheMoverStepsAtMostSpeedLandsOnTheEndTurnsNextFrameAndIgnoresPause) {
+  TestWorld t;
+  World& w = t.world();
+  GameObject* a = makeObject(w, "A", {0, 0, 0});
+  GameObject* b = makeObject(w, "B", {1, 5, 7});  // only x counts
+  GameObject* prop = makeObject(w, "Prop", {0, 2, 3});
+  auto* mover = prop->addComponent<ToAndFromMotion>();
+  mover->pointA = a->transform();
+  mover->pointB = b->transform();
+  mover->speed = 0.3f;
+  Time::setTimeScale(1e-7f);  // paused: the step is per frame, not per second
+  std::vector<float> xs;
+  for (int i = 0; i < 8; ++i) {
+    t.frame();
+    xs.push_back(prop->transform()->position().x);
+  }
+  const std::vector<float> expected = {0.3f, 0.6f, 0.90000004f, 1.0f, 1.0f, 0.7f, 0.4f, 0.100000024f};
+  ASSERT_EQ(xs.size(), expected.size());
+  for (std::size_t i = 0; i < xs.size(); ++i) EXPECT_NEAR(xs[i], expected[i], 1e-6f) << i;
+  EXPECT_EQ(xs[3], 1.0f);  // exactly on the end point
+  EXPECT_EQ(mover->pointBPosition, glm::vec3(1, 0, 0));
+  EXPECT_EQ(prop->transform()->position().y, 2.0f);
+  EXPECT_EQ(prop->transform()->position().z, 3.0f);
+}
+
+TEST(CourseObjectsTest, TheSpinnerTurnsBySpeedPerGameSecondAndStopsWhilePaused) {
+  TestWorld t;
+  GameObject* prop = makeObject(t.world(), "Prop", {0, 0, 0});
+  auto* spin = prop->addComponent<Rotation>();
+  spin->speed = 90.0f;
+  spin->axis = Rotation::Axis::X;
+  t.runSeconds(1.0);
+  const glm::quat q = prop->transform()->rotation();
+  EXPECT_NEAR(glm::degrees(glm::angle(q)), 90.0f, 1.6f);  // 1 s of frames, ±1 frame
+  EXPECT_NEAR(std::fabs(glm::axis(q).x), 1.0f, 1e-4f);
+  Time::setTimeScale(1e-7f);
+  t.frame(120);
+  EXPECT_NEAR(glm::degrees(glm::angle(prop->transform()->rotation() * glm::inverse(q))), 0.0f, 1e-3f);
+}
+
+TEST(CourseObjectsTest, TheOrbitCameraTakesOverLooksAtTheBicycleAndCirclesItInGameTime) {
+  RideWorld t;
+  auto* rig = t.world().findObjectOfType<camSwitcher>();
+  ASSERT_TRUE(rig->enabled());
+  const glm::vec3 bike = t.bike()->transform()->position();
+  GameObject* cam = t.world().createObject("Orbit");
+  cam->setActive(false);
+  cam->transform()->setPosition(bike + glm::vec3(8, 3, 0));
+  auto* orbit = cam->addComponent<CameraClass>();
+  cam->setActive(true);
+  EXPECT_FALSE(rig->enabled());
+  EXPECT_EQ(orbit->linkToBike.get(), t.bike()->getComponent<bicycle_code>());
+  const glm::vec3 toBike = glm::normalize(t.bike()->transform()->position() - cam->transform()->position());
+  EXPECT_GT(glm::dot(cam->transform()->forward(), toBike), 0.999f);
+  auto bearing = [&] {
+    glm::vec3 d = cam->transform()->position() - t.bike()->transform()->position();
+    return glm::degrees(std::atan2(d.x, d.z));
+  };
+  const float before = bearing();
+  t.runSeconds(1.0);
+  EXPECT_NEAR(std::fabs(bearing() - before), 27.0f, 1.0f);
+  const float paused = bearing();
+  t.gm->GamePause();
+  t.frame(60);
+  EXPECT_NEAR(bearing(), paused, 1e-3f);
+}
+
+}  // namespace
+}  // namespace fw::test
