@@ -115,6 +115,12 @@ const std::vector<OptionSpec>& optionTable() {
          o.ride = ride;
          return {};
        }},
+      {"--frame-stats", nullptr, 1, "FILE",
+       "write each frame's time and swap time (ms) to FILE as CSV, and the time to the first presented frame",
+       [](AppOptions& o, const Values& v) -> std::string {
+         o.frameStats = v[0];
+         return {};
+       }},
   };
   return kOptions;
 }

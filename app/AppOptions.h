@@ -3,7 +3,7 @@
 //
 //   freewheel [--help] [--headless] [--frames N] [--scene NAME|INDEX]
 //             [--data-dir DIR] [--seed N] [--fixed-dt S] [--screenshot FILE]
-//             [--drive SCRIPT] [--ride MODE LEVEL]
+//             [--drive SCRIPT] [--ride MODE LEVEL] [--frame-stats FILE]
 //
 // Values are given as `--opt value` or `--opt=value`. Options are one table in
 // AppOptions.cpp (name, value names, help, a parser for the values); a new
@@ -58,6 +58,8 @@ class AppOptions {
     int level = 1;
   };
   std::optional<Ride> ride;
+  // Per-frame timings written as CSV (app/FrameStats.h); empty: none.
+  std::filesystem::path frameStats;
 };
 
 struct AppOptions::ParseResult {

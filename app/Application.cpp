@@ -49,7 +49,18 @@ constexpr const char* kDefaultStartScene = "Zeltra_MainMenu";
 // The scene --ride starts in.
 constexpr const char* kRideScene = "GamePlay";
 
+using Clock = std::chrono::steady_clock;
+
+// Taken while the executable's statics are initialised, before main.
+const Clock::time_point gProgramStart = Clock::now();
+
+double msSince(Clock::time_point since) {
+  return std::chrono::duration<double, std::milli>(Clock::now() - since).count();
+}
+
 }  // namespace
+
+Clock::time_point Application::programStart() { return gProgramStart; }
 
 Application::Application(AppOptions options) : options_(std::move(options)) {}
 
@@ -92,6 +103,7 @@ int Application::run() {
 
   if (int status = startUp(); status >= 0) return status;
   runFrames();
+  frameStats_.close();
   Log::info("APP", str("Freewheel stopped after ", framesRun_, " frames"));
 
   if (!options_.screenshot.empty() && (platform_ == nullptr || platform_->screenshotsWritten() == 0)) {
@@ -104,6 +116,12 @@ int Application::run() {
 }
 
 int Application::startUp() {
+  // Start-up steps' times, logged at debug level: what the first frame waits for.
+  Clock::time_point step = Clock::now();
+  auto stepDone = [&step](const char* what) {
+    Log::debug("APP", str("start-up: ", what, " took ", msSince(step), " ms"));
+    step = Clock::now();
+  };
   // A drive script is read first: a bad one is a bad command line.
   std::vector<DriveEvent> driveEvents;
   if (!options_.driveScript.empty()) {
@@ -138,22 +156,32 @@ int Application::startUp() {
   Random::seed(seed);
   Log::debug("APP", str("random seed ", seed, options_.seed ? " (--seed)" : " (from the system)"));
 
+  if (!options_.frameStats.empty()) {
+    std::string why;
+    if (!frameStats_.open(options_.frameStats, gProgramStart, why)) return fail(str("cannot start: ", why));
+  }
+  stepDone("preferences and options");
+
   registerComponents();
+  stepDone("component registration");
 
   std::filesystem::path bindings = Content::path("input.json");
   InputConfig::LoadResult config = InputConfig::load(bindings.string());
   if (!config.ok()) return fail(str("cannot start: ", config.error));
+  stepDone("input bindings");
 
   std::unique_ptr<SdlPlatform> platform;
   if (!options_.headless) {
     std::string why;
-    if (!SdlPlatform::displayAvailable(why)) {
+    bool noDisplay = false;
+    platform = SdlPlatform::create(SdlPlatformSettings{}, why, &noDisplay);
+    if (!platform && noDisplay) {
       Log::debug("APP", why);
       std::cerr << kNoDisplayMessage << "\n";
       return AppOptions::kExitStartupError;
     }
-    platform = SdlPlatform::create(SdlPlatformSettings{}, why);
     if (!platform) return fail(str("cannot open the game window: ", why));
+    stepDone("window and GL context");
   }
 
   world_ = std::make_unique<World>();
@@ -162,6 +190,7 @@ int Application::startUp() {
   // Input and the window come first: every later system's frame step sees
   // this frame's input, and a renderer finds the window to draw into.
   installEngineSystems(*world_, EngineSystemsOptions{options_.headless});
+  stepDone("engine systems");
 
   SceneManager& scenes = world_->scenes();
   scenes.setBuildList(BuildList::scenes());
@@ -172,6 +201,7 @@ int Application::startUp() {
   if (!loaded) return fail(str("cannot start: ", scenes.lastError()));
   // Swap the start scene in now, so the first frame already runs it.
   scenes.endOfFrame();
+  stepDone("start scene");
   if (!options_.driveScript.empty()) {
     GameObject* driver = world_->createObject("DriveScript");
     driver->addComponent<DriveScript>()->setEvents(std::move(driveEvents));
@@ -180,7 +210,6 @@ int Application::startUp() {
 }
 
 void Application::runFrames() {
-  using Clock = std::chrono::steady_clock;
   const bool paced = options_.fixedDt || (platform_ != nullptr && platform_->vsync());
   Clock::time_point previous = Clock::now();
   for (;;) {
@@ -198,6 +227,15 @@ void Application::runFrames() {
 
     world_->frame(dt);
     ++framesRun_;
+    const Clock::time_point frameEnd = Clock::now();
+    const double swap = platform_ != nullptr && platform_->presentedFrames() > 0 ? platform_->lastSwapSeconds() : 0.0;
+    frameStats_.add(framesRun_, frameEnd, std::chrono::duration<double>(frameEnd - frameStart).count(), swap);
+    if (platform_ != nullptr && platform_->presentedFrames() == 1 && !firstPresentLogged_) {
+      firstPresentLogged_ = true;
+      Log::info("APP",
+                str("first frame presented ",
+                    std::chrono::duration<double, std::milli>(frameEnd - gProgramStart).count(), " ms after start"));
+    }
 
     if (!paced) {
       std::this_thread::sleep_until(frameStart + std::chrono::duration_cast<Clock::duration>(

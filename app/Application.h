@@ -7,16 +7,20 @@
 // registration; the input bindings (content/input.json); the window unless
 // headless; the World with the input system, the window and the engine
 // systems (app/EngineSystems.h); the build list and the start scene ("GamePlay"
-// for --ride), and the
-// scripted rider of --drive. Any fault there ends the program with exit
-// status 1 and one line on stderr that names it. Then frames run until
+// for --ride), the scripted rider of --drive and the --frame-stats file. Any
+// fault there ends the program with exit status 1 and one line on stderr that
+// names it. Then frames run until
 // --frames are done or the world requests quit (window closed, Ctrl-C, a
-// quit command, the end of a drive script).
+// quit command, the end of a drive script). The first presented frame is
+// logged with its time since the program started (the cold start); the
+// start-up steps' times are logged at debug level (FREEWHEEL_LOG=debug).
+#include <chrono>
 #include <cstdint>
 #include <memory>
 #include <string>
 
 #include "app/AppOptions.h"
+#include "app/FrameStats.h"
 
 namespace fw {
 
@@ -42,6 +46,10 @@ class Application {
 
   std::uint64_t framesRun() const { return framesRun_; }
 
+  // The steady clock when the program started (static initialisation of
+  // the executable, before main).
+  static std::chrono::steady_clock::time_point programStart();
+
  private:
   // -1 when everything started, else the exit status.
   int startUp();
@@ -55,6 +63,8 @@ class Application {
   std::unique_ptr<World> world_;
   SdlPlatform* platform_ = nullptr;  // owned by world_; null when headless
   std::uint64_t framesRun_ = 0;
+  FrameStats frameStats_;  // open with --frame-stats
+  bool firstPresentLogged_ = false;
 };
 
 }  // namespace fw

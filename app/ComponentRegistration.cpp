@@ -3,13 +3,19 @@
 #include "bike/BikeLayers.h"
 #include "bike/DriveScript.h"
 #include "bike/bicycle_code.h"
+#include "bike/biker_logic_mecanim.h"
 #include "bike/camSwitcher.h"
 #include "bike/controlHub.h"
 #include "bike/keyboardControls.h"
 #include "bike/mobileControls.h"
 #include "bike/pedalControls.h"
+#include "bike/RagdollLayers.h"
+#include "bike/RagdollSettle.h"
+#include "bike/RiderSway.h"
+#include "bike/TouchButton.h"
 #include "bike/startScript.h"
 #include "bike/toMainMenu.h"
+#include "characters/CharacterRegistration.h"
 #include "engine/animation/AnimationRegistration.h"
 #include "engine/audio/AudioRegistration.h"
 #include "engine/physics/PhysicsRegistration.h"
@@ -35,11 +41,16 @@ void registerComponents() {
 
   // Game: the bicycle kit.
   BikeLayers::define();
+  RagdollLayers::define();
   TypeRegistry::instance().add<controlHub>("controlHub");
   TypeRegistry::instance().add<keyboardControls>("keyboardControls");
   TypeRegistry::instance().add<mobileControls>("mobileControls");
   TypeRegistry::instance().add<bicycle_code>("bicycle_code");
   TypeRegistry::instance().add<pedalControls>("pedalControls");
+  TypeRegistry::instance().add<biker_logic_mecanim>("biker_logic_mecanim");
+  TypeRegistry::instance().add<RiderSway>("RiderSway");
+  TypeRegistry::instance().add<RagdollSettle>("RagdollSettle");
+  TypeRegistry::instance().add<TouchButton>("TouchButton");
   TypeRegistry::instance().add<DriveScript>("DriveScript");
   TypeRegistry::instance().add<camSwitcher>("camSwitcher");
   TypeRegistry::instance().add<startScript>("startScript");
@@ -47,6 +58,9 @@ void registerComponents() {
 
   // Game: the ride (GameManager, level catalogue, course components).
   registerRideComponents();
+
+  // Game: the people beside the course (throwers, taunters, audience).
+  registerCharacterComponents();
 
   // Game: the front end's sound manager and its settings panel.
   TypeRegistry::instance().add<SoundsManager>("SoundsManager");

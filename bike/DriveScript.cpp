@@ -1,8 +1,8 @@
 #include "bike/DriveScript.h"
 
 #include <charconv>
-#include <cstdio>
 #include <cmath>
+#include <cstdio>
 #include <fstream>
 #include <iostream>
 #include <sstream>
@@ -30,12 +30,18 @@ struct InputName {
 
 // Every name a script may use.
 constexpr InputName kInputs[] = {
-    {"Vertical", InputKind::Axis},         {"Horizontal", InputKind::Axis},
-    {"VerticalMassShift", InputKind::Axis}, {"HorizontalMassShift", InputKind::Axis},
-    {"X", InputKind::Button},              {"rearBrakeOn", InputKind::Button},
-    {"R", InputKind::Button},              {"restartBike", InputKind::Button},
-    {"RightShift", InputKind::Button},     {"fullRestartBike", InputKind::Button},
-    {"C", InputKind::Button},              {"reverse", InputKind::Button},
+    {"Vertical", InputKind::Axis},
+    {"Horizontal", InputKind::Axis},
+    {"VerticalMassShift", InputKind::Axis},
+    {"HorizontalMassShift", InputKind::Axis},
+    {"X", InputKind::Button},
+    {"rearBrakeOn", InputKind::Button},
+    {"R", InputKind::Button},
+    {"restartBike", InputKind::Button},
+    {"RightShift", InputKind::Button},
+    {"fullRestartBike", InputKind::Button},
+    {"C", InputKind::Button},
+    {"reverse", InputKind::Button},
 };
 
 const InputName* findInput(const std::string& name) {
@@ -147,14 +153,22 @@ void DriveScript::apply(const DriveEvent& e) {
   ControlInputs& k = hub_->keyboard;
   const std::string& n = e.input;
   const bool held = e.value != 0.0f;
-  if (n == "Vertical") k.Vertical = e.value;
-  else if (n == "Horizontal") k.Horizontal = e.value;
-  else if (n == "VerticalMassShift") k.VerticalMassShift = e.value;
-  else if (n == "HorizontalMassShift") k.HorizontalMassShift = e.value;
-  else if (n == "X" || n == "rearBrakeOn") k.rearBrakeOn = held;
-  else if (n == "R" || n == "restartBike") k.restartBike = held;
-  else if (n == "RightShift" || n == "fullRestartBike") k.fullRestartBike = held;
-  else if (n == "C" || n == "reverse") k.reverse = held;
+  if (n == "Vertical")
+    k.Vertical = e.value;
+  else if (n == "Horizontal")
+    k.Horizontal = e.value;
+  else if (n == "VerticalMassShift")
+    k.VerticalMassShift = e.value;
+  else if (n == "HorizontalMassShift")
+    k.HorizontalMassShift = e.value;
+  else if (n == "X" || n == "rearBrakeOn")
+    k.rearBrakeOn = held;
+  else if (n == "R" || n == "restartBike")
+    k.restartBike = held;
+  else if (n == "RightShift" || n == "fullRestartBike")
+    k.fullRestartBike = held;
+  else if (n == "C" || n == "reverse")
+    k.reverse = held;
 }
 
 void DriveScript::update() {

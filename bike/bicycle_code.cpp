@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <functional>
 #include <limits>
 
 #include "bike/BikeLayers.h"
@@ -25,17 +24,16 @@ namespace fw {
 
 namespace {
 
-constexpr const char* kTag = "BIKE";
 constexpr const char* kFrontWheelName = "coll_front_wheel";
 constexpr const char* kRearWheelName = "coll_rear_wheel";
 constexpr const char* kPedalsName = "bicycle_pedals";
 constexpr const char* kHubName = "gameScenario";
 
-constexpr float kFullPowerThreshold = 0.9f;    // V above this: full pedalling
+constexpr float kFullPowerThreshold = 0.9f;        // V above this: full pedalling
 constexpr float kFullPowerRearSpring = 200000.0f;  // N/m while pedalling at full power
-constexpr float kReverseTopSpeed = 10.0f;      // km/h
-constexpr int kFrontSpringRecovery = 500;      // N/m per step after front braking
-constexpr float kRestartLift = 0.1f;           // m
+constexpr float kReverseTopSpeed = 10.0f;          // km/h
+constexpr int kFrontSpringRecovery = 500;          // N/m per step after front braking
+constexpr float kRestartLift = 0.1f;               // m
 
 // Depth-first search for an object by name in `root`'s hierarchy (root included).
 GameObject* findInHierarchy(GameObject* root, const std::string& name) {
@@ -100,7 +98,7 @@ void bicycle_code::setDragOverride(float drag, float angularDrag) {
   dragOverride_ = true;
   overrideDrag_ = drag;
   overrideAngularDrag_ = angularDrag;
-  if (Rigidbody* rb = getComponent<Rigidbody>(); rb && !crashed) {
+  if (Rigidbody* rb = body(); rb && !crashed) {
     rb->drag = drag;
     rb->angularDrag = angularDrag;
   }
@@ -122,7 +120,7 @@ bool bicycle_code::checkSetup() {
   need(CoM.alive(), "CoM");
   need(steeringWheel.alive(), "steeringWheel");
   need(suspensionFront_down.alive(), "suspensionFront_down");
-  need(getComponent<Rigidbody>() != nullptr, "a Rigidbody on the bicycle object");
+  need(body() != nullptr, "a Rigidbody on the bicycle object");
   need(outsideControls.alive(), "the controlHub on \"gameScenario\"");
   need(linkToStunt.alive(), "the pedalControls on \"bicycle_pedals\" below the bicycle");
   if (!missing.empty()) {
@@ -185,7 +183,8 @@ void bicycle_code::checkRanges() {
       coll_frontWheel->transform()->child(0)->gameObject() != meshFrontWheel.get() ||
       coll_rearWheel->transform()->childCount() == 0 ||
       coll_rearWheel->transform()->child(0)->gameObject() != meshRearWheel.get()) {
-    Log::warn("CONFIG", str(describePath(), ": meshFrontWheel and meshRearWheel should be the first children "
+    Log::warn("CONFIG", str(describePath(),
+                            ": meshFrontWheel and meshRearWheel should be the first children "
                             "of the wheel colliders"));
   }
 }
@@ -210,51 +209,56 @@ void bicycle_code::start() {
 
   WheelCollider& front = *coll_frontWheel;
   WheelCollider& rear = *coll_rearWheel;
-  Rigidbody& rb = *getComponent<Rigidbody>();
+  Rigidbody& rb = *body();
 
-  // 1.
+  // Swing arm present; the front force point as authored.
   rearPend = rearPendulumn.alive();
   frontWheelAPD = front.forceAppPointDistance;
   // Both ground rays skip the ragdoll.
   front.layerMask &= BikeLayers::kWheelRayMask;
   rear.layerMask &= BikeLayers::kWheelRayMask;
-  // 3. Centre of mass at the marker, inertia as the body had it.
+  // Centre of mass at the marker, inertia as the body had it.
   glm::vec3 inertia = rb.inertiaTensor();
   rb.setCenterOfMass(CoM->localPosition());
   rb.setInertiaTensor(inertia);
   pushed_ = CoM->localPosition();
-  // 4.
+  // Tyres black; the body drawn between steps.
   frontTint_ = wheelMaterial(meshFrontWheel.get());
   rearTint_ = wheelMaterial(meshRearWheel.get());
   tint(frontTint_, kTintIdle);
   tint(rearTint_, kTintIdle);
   rb.interpolation = RigidbodyInterpolation::Interpolate;
-  // 5.
+  // Scene values to torques (N·m).
   frontBrakePower *= 30.0f;
   LegsPower *= 20.0f;
-  // 6. Spring constants as whole numbers.
+  // Spring constants as whole numbers.
   auto springInt = [&](float spring, const char* which) -> std::int32_t {
     constexpr float kMax = static_cast<float>(std::numeric_limits<std::int32_t>::max() / 2);
     if (!finite(spring) || spring < 0.0f || spring > kMax) {
-      Log::error("CONFIG", str(describePath(), ": ", which, " spring ", spring, " outside 0..", kMax,
-                               "; clamped"));
+      Log::error("CONFIG", str(describePath(), ": ", which, " spring ", spring, " outside 0..", kMax, "; clamped"));
       spring = finite(spring) ? std::clamp(spring, 0.0f, kMax) : 0.0f;
     }
     return static_cast<std::int32_t>(spring);
   };
   normalRearSuspSpring = springInt(rear.suspensionSpring.spring, "rear");
   normalFrontSuspSpring = springInt(front.suspensionSpring.spring, "front");
-  // 7.
+  // Wheelbase.
   baseDistance = front.transform()->localPosition().z - rear.transform()->localPosition().z;
-  // 8.
+  // The rear wheel drawn a quarter of its travel lower (a hard-tail keeps it there).
   Transform& rearMesh = *meshRearWheel->transform();
   setLocalY(rearMesh, rearMesh.localPosition().y - rear.suspensionDistance / 4.0f);
-  // 9.
+  // The rear wheel collider 5 % closer to the bicycle's origin.
   Transform& rearT = *rear.transform();
   setLocalY(rearT, rearT.localPosition().y - rearT.localPosition().y / 20.0f);
 }
 
 // ---------------------------------------------------------------- helpers
+
+Rigidbody* bicycle_code::body() {
+  // The body on the bicycle object, kept as a handle that empties if it goes.
+  if (!body_) body_ = getComponent<Rigidbody>();
+  return body_.get();
+}
 
 void bicycle_code::tint(const std::shared_ptr<Material>& material, const Color& c) {
   if (material) material->color = c;
@@ -319,7 +323,7 @@ void bicycle_code::ApplyLocalPositionToVisuals(WheelCollider& collider) {
     RaycastQuery query;
     query.layerMask = collider.layerMask & BikeLayers::kWheelRayMask;
     query.queryTriggers = false;
-    query.ignoreBody = getComponent<Rigidbody>();
+    query.ignoreBody = body();
     const glm::vec3 up = ct->up();
     const float travel = std::max(0.0f, collider.suspensionDistance);
     const float length = travel + std::fabs(collider.radius);
@@ -338,7 +342,8 @@ void bicycle_code::ApplyLocalPositionToVisuals(WheelCollider& collider) {
 }
 
 void bicycle_code::restart(Rigidbody& rb, bool toStart) {
-  // 21.1 - 21.3.
+  // Optionally to the start pose; then 0.1 m up, upright on its heading, at
+  // rest, the drive off and the weight back in the middle.
   glm::vec3 position = rb.position();
   glm::quat rotation = rb.rotation();
   if (toStart) {
@@ -361,9 +366,9 @@ void bicycle_code::restart(Rigidbody& rb, bool toStart) {
 
 void bicycle_code::fixedUpdate() {
   if (!ready_) return;
-  Rigidbody* body = getComponent<Rigidbody>();
-  if (body == nullptr) return;
-  Rigidbody& rb = *body;
+  Rigidbody* found = body();
+  if (found == nullptr) return;
+  Rigidbody& rb = *found;
   controlHub& hub = *outsideControls;
   WheelCollider& front = *coll_frontWheel;
   WheelCollider& rear = *coll_rearWheel;
@@ -385,7 +390,8 @@ void bicycle_code::fixedUpdate() {
   // 2. Swing arm pitch follows the rear wheel.
   if (rearPend) {
     glm::vec3 e = rearPendulumn->localEulerAngles();
-    rearPendulumn->setLocalEulerAngles(glm::vec3(meshRearWheel->transform()->localPosition().y * 100.0f - 8.0f, e.y, e.z));
+    rearPendulumn->setLocalEulerAngles(
+        glm::vec3(meshRearWheel->transform()->localPosition().y * 100.0f - 8.0f, e.y, e.z));
   }
 
   // 3. Lower fork follows the front wheel; the wheel sits back with the fork's travel.
@@ -394,9 +400,13 @@ void bicycle_code::fixedUpdate() {
   setLocalY(fork, frontMesh.localPosition().y - 0.15f);
   setLocalZ(frontMesh, frontMesh.localPosition().z - (fork.localPosition().y + 0.4f) / 5.0f);
 
-  // 4.
+  // 4. Tyres back to black; the stages below tint what they drive or brake.
   tint(frontTint_, kTintIdle);
   tint(rearTint_, kTintIdle);
+
+  // The bicycle's orientation (0..360 degrees): nothing turns the body
+  // during the step until a restart.
+  glm::vec3 angles = transform()->localEulerAngles();
 
   // 5. Air resistance.
   const float v = glm::length(rb.velocity());
@@ -443,7 +453,7 @@ void bicycle_code::fixedUpdate() {
     tint(rearTint_, kTintDriven);
     rb.angularDrag = dragOverride_ ? overrideAngularDrag_ : 20.0f;
     setLocalZ(marker, tmpMassShift + baseDistance / 1.4f - 1.38f);
-    const float roll = transform()->localEulerAngles().z;
+    const float roll = angles.z;
     float lean = 0.0f;
     if (roll < 70.0f) lean = std::min(roll / 30.0f, 0.5f);
     if (roll > 290.0f) lean = std::min((360.0f - roll) / 30.0f, 0.5f);
@@ -460,7 +470,6 @@ void bicycle_code::fixedUpdate() {
   if (!crashed && V < 0.0f && !isFrontWheelInAir) {
     front.brakeTorque = -V * frontBrakePower;
     rear.motorTorque = 0.0f;
-    const glm::vec3 angles = transform()->localEulerAngles();
     if (bikeSpeed > 1.0f) {
       glm::vec3 p = marker.localPosition();
       p.y += frontBrakePower / 200000.0f + tmpMassShift / 50.0f - (hub.rearBrakeOn ? 0.0025f : 0.0f);
@@ -484,8 +493,7 @@ void bicycle_code::fixedUpdate() {
   // 12. Rear brake and slide.
   if (!crashed && hub.rearBrakeOn) {
     rear.brakeTorque = 0.5f * frontBrakePower;
-    const float pitch = transform()->localEulerAngles().x;
-    if (pitch > 180.0f && pitch < 350.0f) setLocalZ(marker, tmpMassShift);
+    if (angles.x > 180.0f && angles.x < 350.0f) setLocalZ(marker, tmpMassShift);
     front.forceAppPointDistance = 0.25f;
     stiffPowerGain = std::min(stiffPowerGain + 0.025f - bikeSpeed / 10000.0f, 0.9f - bikeSpeed / 300.0f);
     setLocalZ(marker, std::min(marker.localPosition().z + 0.05f, 0.5f));
@@ -542,12 +550,14 @@ void bicycle_code::fixedUpdate() {
   if (HMS == 0.0f && V <= 0.0f && !hub.rearBrakeOn) setLocalX(marker, 0.0f);
 
   // 21. Restart: once per press (the hub's flag stays up while it is held).
-  if (hub.restartBike && !restartHeld_) restart(rb, hub.fullRestartBike);
+  if (hub.restartBike && !restartHeld_) {
+    restart(rb, hub.fullRestartBike);
+    angles = transform()->localEulerAngles();
+  }
   restartHeld_ = hub.restartBike;
 
   // 22. Crash test.
   if (!stunt) {
-    const glm::vec3 angles = transform()->localEulerAngles();
     const bool rolled = crashAngle01 <= angles.z && angles.z <= crashAngle02;
     const bool pitched = crashAngle03 <= angles.x && angles.x <= crashAngle04;
     if (rolled || pitched) {

@@ -160,6 +160,7 @@ class bicycle_code : public Component {
   static constexpr Color kTintBraked{1.0f, 0.0f, 0.0f, 1.0f};
 
  private:
+  Rigidbody* body();
   bool checkSetup();
   void checkRanges();
   void tint(const std::shared_ptr<Material>& material, const Color& c);
@@ -169,13 +170,14 @@ class bicycle_code : public Component {
   float readAxis(float value, const char* name, bool& warned);
   void restart(Rigidbody& rb, bool toStart);
 
-  bool ready_ = false;         // set-up found every partner
-  bool restartHeld_ = false;   // the hub's restartBike as the previous step saw it
+  Ref<Rigidbody> body_;       // the rigid body on this object
+  bool ready_ = false;        // set-up found every partner
+  bool restartHeld_ = false;  // the hub's restartBike as the previous step saw it
   bool dragOverride_ = false;
   float overrideDrag_ = 0.0f;
   float overrideAngularDrag_ = 0.0f;
-  bool pushPending_ = false;   // a stage pushed the marker this step
-  glm::vec3 pushed_{0.0f};     // the marker position of the latest push
+  bool pushPending_ = false;  // a stage pushed the marker this step
+  glm::vec3 pushed_{0.0f};    // the marker position of the latest push
   std::shared_ptr<Material> frontTint_;
   std::shared_ptr<Material> rearTint_;
   bool warnedV_ = false, warnedH_ = false, warnedVms_ = false, warnedHms_ = false;

@@ -86,8 +86,8 @@ void GameManager::start() {
     if (alive(opening)) {
       opening->setActive(true);
     } else {
-      Log::error("CONFIG", str(describePath(), ": the opening panel (position ",
-                               firstLevel ? panelObjs.size() - 1 : 0, ") is missing"));
+      Log::error("CONFIG", str(describePath(), ": the opening panel (position ", firstLevel ? panelObjs.size() - 1 : 0,
+                               ") is missing"));
     }
   }
   // 8.
@@ -169,8 +169,8 @@ void GameManager::PlayerTransformer() {
       }
     }
     if (startPoint == nullptr) {
-      Log::error("CONFIG", str(entry.levelObj->path(), " has no child \"", kStartPointName,
-                               "\"; the bicycle stays where it is"));
+      Log::error("CONFIG",
+                 str(entry.levelObj->path(), " has no child \"", kStartPointName, "\"; the bicycle stays where it is"));
     } else if (bicycle != nullptr) {
       bicycle->transform()->setPosition(startPoint->position());
       bicycle->transform()->setRotation(startPoint->rotation());
@@ -391,7 +391,8 @@ void GameManager::LoadNextLevel() {
   }
   const int next = std::max(level, 0) + 1;
   std::vector<LevelData>& list = levelsForMode();
-  const bool exists = static_cast<std::size_t>(next) <= list.size() && alive(list[static_cast<std::size_t>(next - 1)].levelObj);
+  const bool exists =
+      static_cast<std::size_t>(next) <= list.size() && alive(list[static_cast<std::size_t>(next - 1)].levelObj);
   if (!exists) {
     Log::error("CONFIG", str("LoadNextLevel: level ", next, " of ",
                              Prefs::getInt(PrefKeys::kMode) == 1 ? "oldLevels" : "newLevels", " does not exist (",

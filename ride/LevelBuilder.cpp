@@ -4,6 +4,7 @@
 #include <cmath>
 #include <filesystem>
 
+#include "characters/CharacterPlacement.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/math/Euler.h"
@@ -17,17 +18,17 @@ namespace {
 using json = nlohmann::json;
 using Kind = LevelSpec::Kind;
 
-constexpr float kKerbWidth = 0.25f;      // m
-constexpr float kKerbHeight = 0.05f;     // m above the surface
-constexpr float kPillarSpacing = 8.0f;   // m along the track
-constexpr float kPillarSide = 0.6f;      // m
-constexpr float kGroundSize = 1200.0f;   // m, the meadow and the sea
+constexpr float kKerbWidth = 0.25f;     // m
+constexpr float kKerbHeight = 0.05f;    // m above the surface
+constexpr float kPillarSpacing = 8.0f;  // m along the track
+constexpr float kPillarSide = 0.6f;     // m
+constexpr float kGroundSize = 1200.0f;  // m, the meadow and the sea
 constexpr float kSeaBedBelowWater = 4.0f;
 constexpr float kPoolBedThickness = 0.5f;
 constexpr float kCoinRadius = 0.3f;
-constexpr float kCoinTrigger = 0.55f;    // m, radius of a coin's trigger
-constexpr float kCoinSpin = 180.0f;      // degrees per second
-constexpr const char* kCoinClip = "sounds/coin.wav";
+constexpr float kCoinTrigger = 0.55f;  // m, radius of a coin's trigger
+constexpr float kCoinSpin = 180.0f;    // degrees per second
+constexpr const char* kCoinClip = "sounds/sfx/coin.ogg";
 
 json vec(const glm::vec3& v) { return json::array({v.x, v.y, v.z}); }
 
@@ -76,8 +77,8 @@ json kinematicBody() { return {{"type", "Rigidbody"}, {"isKinematic", true}, {"u
 // The wedge of MeshShapes' ramp (centred on its box, rising along +z) as collider triangles.
 json rampCollider(const glm::vec3& s) {
   const float x = s.x / 2, y = s.y / 2, z = s.z / 2;
-  json v = json::array({vec({-x, -y, -z}), vec({x, -y, -z}), vec({-x, -y, z}), vec({x, -y, z}), vec({-x, y, z}),
-                        vec({x, y, z})});
+  json v = json::array(
+      {vec({-x, -y, -z}), vec({x, -y, -z}), vec({-x, -y, z}), vec({x, -y, z}), vec({-x, y, z}), vec({x, y, z})});
   json i = json::array({0, 4, 5, 0, 5, 1, 2, 3, 5, 2, 5, 4, 0, 1, 3, 0, 3, 2, 0, 2, 4, 1, 5, 3});
   return {{"type", "MeshCollider"}, {"vertices", v}, {"indices", i}};
 }
@@ -95,10 +96,10 @@ constexpr Palette kSea{"#c9a77c", "#bb9a70", "#e2cf9a", "#d6c28c", "#7a6a58"};
 
 class Writer {
  public:
-  explicit Writer(const LevelSpec& spec)
-      : spec_(spec), palette_(spec.scenery == LevelSpec::Scenery::Sea ? kSea : kMeadow) {
-    low_ = spec.lowestSurface();
-    groundTop_ = spec.scenery == LevelSpec::Scenery::Sea ? low_ - LevelBuilder::kSeaBelowTrack - kSeaBedBelowWater
+  explicit Writer(const LevelSpec& level)
+      : spec_(level), palette_(level.scenery == LevelSpec::Scenery::Sea ? kSea : kMeadow) {
+    low_ = level.lowestSurface();
+    groundTop_ = level.scenery == LevelSpec::Scenery::Sea ? low_ - LevelBuilder::kSeaBelowTrack - kSeaBedBelowWater
                                                           : low_ - LevelBuilder::kTrackThickness;
   }
 
@@ -187,6 +188,7 @@ class Writer {
         case Kind::Ramp: root["children"].push_back(ramp("Ramp_" + n, item, item.at, item.length, false)); break;
         case Kind::Jump:
           root["children"].push_back(ramp("JumpKicker_" + n, item, item.at, item.length, false));
+          if (item.table && item.gap > 0.0f) root["children"].push_back(table("JumpTable_" + n, item));
           root["children"].push_back(
               ramp("JumpLanding_" + n, item, item.at + item.length + item.gap, item.landing, true));
           break;
@@ -200,6 +202,9 @@ class Writer {
         case Kind::Spinner: root["children"].push_back(spinner("Spinner_" + n, item)); break;
         case Kind::OrbitCamera: root["children"].push_back(orbitCamera("OrbitCamera_" + n, item)); break;
       }
+    }
+    if (!spec_.characters.empty() || !spec_.audiences.empty()) {
+      root["children"].push_back(CharacterPlacement::people(spec_, groundTop_, "Course"));
     }
     return root;
   }
@@ -217,6 +222,21 @@ class Writer {
     o["components"].push_back(renderer({{"shape", "ramp"}, {"size", vec(size)}},
                                        checkerMaterial("#e0823f", "#d2733a", size.x / 2, size.z / 2, 0.1f)));
     o["components"].push_back(rampCollider(size));
+    return o;
+  }
+
+  // The flat top between a jump's kicker and its landing, at the jump's height.
+  json table(const std::string& name, const LevelSpec::Item& item) const {
+    const float from = item.at + item.length;
+    LevelSpec::Surface s = at(from + item.gap / 2);
+    glm::vec3 size(widthAt(from, item.width), item.height, item.gap);
+    glm::quat q = slopeRotation(s.slope);
+    json o = object(name, s.point + glm::vec3(item.offset, 0, 0) + q * glm::vec3(0, item.height / 2, 0),
+                    slopeEuler(s.slope));
+    o["tag"] = "Ground";
+    o["components"].push_back(
+        renderer(boxMesh(size), checkerMaterial("#e0823f", "#d2733a", size.x / 2, size.z / 2, 0.1f)));
+    o["components"].push_back(boxCollider(size));
     return o;
   }
 
@@ -255,27 +275,28 @@ class Writer {
       coin["components"].push_back({{"type", "SphereCollider"}, {"radius", kCoinTrigger}, {"isTrigger", true}});
       coin["components"].push_back({{"type", "CoinsCollection"}, {"coinsParticle", path + "/Pickup"}});
       json disc = object("Disc", glm::vec3(0.0f));
-      disc["components"].push_back(renderer(
-          {{"shape", "cylinder"}, {"radius", kCoinRadius}, {"height", 0.07}, {"segments", 24}, {"axis", "z"}},
-          {{"color", "#f5c542"}, {"glossiness", 0.8}, {"emission", "#3a2a00"}}));
+      disc["components"].push_back(
+          renderer({{"shape", "cylinder"}, {"radius", kCoinRadius}, {"height", 0.07}, {"segments", 24}, {"axis", "z"}},
+                   {{"color", "#f5c542"}, {"glossiness", 0.8}, {"emission", "#3a2a00"}}));
       disc["components"].push_back({{"type", "Rotation"}, {"speed", kCoinSpin}, {"axis", "Y"}});
       coin["children"].push_back(disc);
       json pickup = object("Pickup", glm::vec3(0.0f));
       pickup["active"] = false;
-      pickup["components"].push_back({{"type", "ParticleSystem"},
-                                      {"looping", false},
-                                      {"duration", 0.6},
-                                      {"rateOverTime", 0},
-                                      {"bursts", json::array({{{"time", 0}, {"count", 24}}})},
-                                      {"startLifetime", json::array({0.4, 0.8})},
-                                      {"startSpeed", json::array({1.5, 3.0})},
-                                      {"startSize", json::array({0.06, 0.14})},
-                                      {"shape", "sphere"},
-                                      {"shapeRadius", 0.2},
-                                      {"gravityModifier", 0.3},
-                                      {"startColor", "#ffe27a"},
-                                      {"colorOverLifetimeEnd", json::array({1, 1, 1, 0})},
-                                      {"material", {{"shader", "Particles"}, {"blend", "additive"}, {"texture", "disc"}}}});
+      pickup["components"].push_back(
+          {{"type", "ParticleSystem"},
+           {"looping", false},
+           {"duration", 0.6},
+           {"rateOverTime", 0},
+           {"bursts", json::array({{{"time", 0}, {"count", 24}}})},
+           {"startLifetime", json::array({0.4, 0.8})},
+           {"startSpeed", json::array({1.5, 3.0})},
+           {"startSize", json::array({0.06, 0.14})},
+           {"shape", "sphere"},
+           {"shapeRadius", 0.2},
+           {"gravityModifier", 0.3},
+           {"startColor", "#ffe27a"},
+           {"colorOverLifetimeEnd", json::array({1, 1, 1, 0})},
+           {"material", {{"shader", "Particles"}, {"blend", "additive"}, {"texture", "disc"}}}});
       json audio = {{"type", "AudioSource"}, {"playOnAwake", false}};
       if (sound) audio["clip"] = str("asset:", kCoinClip);
       pickup["components"].push_back(audio);
@@ -327,9 +348,9 @@ class Writer {
     LevelSpec::Surface s = at(item.at);
     json root = object(name, s.point + glm::vec3(item.offset, 0, 0));
     json post = object("Post", glm::vec3(0, item.height / 2, 0));
-    post["components"].push_back(renderer(
-        {{"shape", "cylinder"}, {"radius", 0.08}, {"height", std::max(item.height, 0.05f)}, {"segments", 12}},
-        plainMaterial("#3a3a3a")));
+    post["components"].push_back(
+        renderer({{"shape", "cylinder"}, {"radius", 0.08}, {"height", std::max(item.height, 0.05f)}, {"segments", 12}},
+                 plainMaterial("#3a3a3a")));
     root["children"].push_back(post);
     json arm = object("Arm", glm::vec3(0, item.height, 0));
     if (item.hurdle) arm["tag"] = "Hurdle";
@@ -382,9 +403,9 @@ class Writer {
     if (spec_.scenery == LevelSpec::Scenery::Meadow) {
       json ground = object("Meadow", glm::vec3(0, groundTop_ - 0.5f, midZ));
       ground["tag"] = "Ground";
-      ground["components"].push_back(renderer(boxMesh({kGroundSize, 1, kGroundSize}),
-                                              checkerMaterial(palette_.groundA, palette_.groundB, kGroundSize / 8,
-                                                              kGroundSize / 8, 0.0f)));
+      ground["components"].push_back(
+          renderer(boxMesh({kGroundSize, 1, kGroundSize}),
+                   checkerMaterial(palette_.groundA, palette_.groundB, kGroundSize / 8, kGroundSize / 8, 0.0f)));
       ground["components"].push_back(boxCollider({kGroundSize, 1, kGroundSize}));
       root["children"].push_back(ground);
       return root;
@@ -399,9 +420,9 @@ class Writer {
     zone["components"].push_back(boxCollider({kGroundSize, 2.0f, kGroundSize}, true));
     root["children"].push_back(zone);
     json bed = object("SeaBed", glm::vec3(0, groundTop_ - 0.5f, midZ));
-    bed["components"].push_back(renderer(boxMesh({kGroundSize, 1, kGroundSize}),
-                                         checkerMaterial(palette_.groundA, palette_.groundB, kGroundSize / 8,
-                                                         kGroundSize / 8, 0.0f)));
+    bed["components"].push_back(
+        renderer(boxMesh({kGroundSize, 1, kGroundSize}),
+                 checkerMaterial(palette_.groundA, palette_.groundB, kGroundSize / 8, kGroundSize / 8, 0.0f)));
     bed["components"].push_back(boxCollider({kGroundSize, 1, kGroundSize}));
     root["children"].push_back(bed);
     return root;
@@ -415,11 +436,11 @@ class Writer {
 
 }  // namespace
 
-nlohmann::json LevelBuilder::sceneFor(const LevelSpec& spec) { return Writer(spec).document(); }
+nlohmann::json LevelBuilder::sceneFor(const LevelSpec& level) { return Writer(level).document(); }
 
-std::vector<std::unique_ptr<GameObject>> LevelBuilder::build(const LevelSpec& spec, TemplateLibrary& templates) {
+std::vector<std::unique_ptr<GameObject>> LevelBuilder::build(const LevelSpec& level, TemplateLibrary& templates) {
   SceneBuilder builder(templates);
-  return builder.buildJson(sceneFor(spec), str(spec.file, " (built course)"));
+  return builder.buildJson(sceneFor(level), str(level.file, " (built course)"));
 }
 
 }  // namespace fw

@@ -10,16 +10,18 @@
 //               and pitched with the slope
 //   Track       one static box per segment (tagged "Ground"), kerbs, the
 //               start line, and pillars under raised parts
-//   Course      the course objects: ramps and jumps (wedges, "Ground"),
+//   Course      the course objects: ramps and jumps (wedges, a jump's flat
+//               top between them, "Ground"),
 //               bumps (logs across the track, "Ground"), hurdles ("Hurdle"),
 //               coin lines (triggers with CoinsCollection, a spinning disc and
 //               a hidden pick-up effect), water pools (a "LevelFail" trigger
 //               over a bed), movers (ToAndFromMotion with their end markers),
-//               spinners (Rotation), orbit cameras (CameraClass)
+//               spinners (Rotation), orbit cameras (CameraClass), and
+//               "People": the characters and audiences of the level's
+//               slots (characters/CharacterPlacement.h)
 //   Finish      the finish gate and its trigger, tagged "Win"
 //   Scenery     meadow ground ("Ground"), or the sea: water, a "LevelFail"
 //               trigger below its surface and the sea bed
-// Characters and audiences are not built.
 #include <memory>
 #include <string>
 #include <vector>
@@ -35,17 +37,17 @@ class TemplateLibrary;
 
 class LevelBuilder {
  public:
-  static constexpr float kStartLift = 0.45f;       // m above the surface
-  static constexpr float kTrackThickness = 0.6f;   // m
-  static constexpr float kSeaBelowTrack = 1.5f;    // m below the lowest surface
-  static constexpr float kFinishHeight = 3.0f;     // m, the finish trigger
+  static constexpr float kStartLift = 0.45f;      // m above the surface
+  static constexpr float kTrackThickness = 0.6f;  // m
+  static constexpr float kSeaBelowTrack = 1.5f;   // m below the lowest surface
+  static constexpr float kFinishHeight = 3.0f;    // m, the finish trigger
 
   // The level as a scene document: {"objects": [StartPoint, Track, Course, Finish, Scenery]}.
-  static nlohmann::json sceneFor(const LevelSpec& spec);
+  static nlohmann::json sceneFor(const LevelSpec& level);
 
   // Builds the objects (detached, to be adopted under the level's root).
   // Throws SceneError when the document does not build (a fault of this code).
-  static std::vector<std::unique_ptr<GameObject>> build(const LevelSpec& spec, TemplateLibrary& templates);
+  static std::vector<std::unique_ptr<GameObject>> build(const LevelSpec& level, TemplateLibrary& templates);
 };
 
 }  // namespace fw

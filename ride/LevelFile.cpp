@@ -32,55 +32,58 @@ class Reader {
   explicit Reader(std::string file) : file_(std::move(file)) {}
 
   LevelSpec read(const json& doc) {
-    LevelSpec spec;
-    spec.file = file_;
+    LevelSpec level;
+    level.file = file_;
     if (!doc.is_object()) fail("", "a level object", doc);
     keys(doc, "", {"name", "timeLimit", "scenery", "track", "start", "finish", "course", "characters", "audiences"});
-    spec.name = std::filesystem::path(file_).stem().string();
+    level.name = std::filesystem::path(file_).stem().string();
     if (doc.contains("name")) {
       if (!doc["name"].is_string() || doc["name"].get<std::string>().empty()) fail("/name", "a name", doc["name"]);
-      spec.name = doc["name"].get<std::string>();
+      level.name = doc["name"].get<std::string>();
     }
     if (!doc.contains("timeLimit")) fail("/timeLimit", "the level's time limit in seconds (1 .. 3600)", json());
-    spec.timeLimit = number(doc, "", "timeLimit", 0, 1, 3600, "a time limit in seconds");
+    level.timeLimit = number(doc, "", "timeLimit", 0, 1, 3600, "a time limit in seconds");
     if (doc.contains("scenery")) {
       const json& s = doc["scenery"];
       if (s == "meadow") {
-        spec.scenery = LevelSpec::Scenery::Meadow;
+        level.scenery = LevelSpec::Scenery::Meadow;
       } else if (s == "sea") {
-        spec.scenery = LevelSpec::Scenery::Sea;
+        level.scenery = LevelSpec::Scenery::Sea;
       } else {
         fail("/scenery", "\"meadow\" or \"sea\"", s);
       }
     }
-    readTrack(doc, spec);
+    readTrack(doc, level);
     if (doc.contains("start")) {
       const json& s = doc["start"];
       if (!s.is_object()) fail("/start", "a start {\"at\": m, \"offset\": m}", s);
       keys(s, "/start", {"at", "offset"});
-      spec.startAt = number(s, "/start", "at", 2, 0, spec.length(), "a distance along the track");
-      spec.startOffset = number(s, "/start", "offset", 0, -15, 15, "a sideways offset");
+      level.startAt = number(s, "/start", "at", 2, 0, level.length(), "a distance along the track");
+      level.startOffset = number(s, "/start", "offset", 0, -15, 15, "a sideways offset");
     }
-    spec.startAt = std::min(spec.startAt, spec.length());
-    const LevelSpec::Surface start = spec.surfaceAt(spec.startAt);
-    if (start.gap) fail("/start/at", "a start on ground, not over a gap", json(spec.startAt));
-    if (std::fabs(spec.startOffset) > start.width / 2) {
-      fail("/start/offset", "a start on the track (within half its width)", json(spec.startOffset));
+    level.startAt = std::min(level.startAt, level.length());
+    const LevelSpec::Surface start = level.surfaceAt(level.startAt);
+    if (start.gap) fail("/start/at", "a start on ground, not over a gap", json(level.startAt));
+    if (std::fabs(level.startOffset) > start.width / 2) {
+      fail("/start/offset", "a start on the track (within half its width)", json(level.startOffset));
     }
-    spec.finishAt = std::max(spec.length() - 4.0f, spec.startAt + 1.0f);
+    // By default the finish leaves kRunOut of track after it, for the second
+    // in which the bicycle still rolls before it is held.
+    level.finishAt = level.length() - LevelFile::kRunOut > level.startAt + 1.0f ? level.length() - LevelFile::kRunOut
+                                                                                : level.length();
     if (doc.contains("finish")) {
       const json& f = doc["finish"];
       if (!f.is_object()) fail("/finish", "a finish {\"at\": m}", f);
       keys(f, "/finish", {"at"});
-      spec.finishAt = number(f, "/finish", "at", spec.finishAt, 0, spec.length(), "a distance along the track");
+      level.finishAt = number(f, "/finish", "at", level.finishAt, 0, level.length(), "a distance along the track");
     }
-    if (spec.finishAt <= spec.startAt) {
-      fail(doc.contains("finish") ? "/finish/at" : "/track", "a finish after the start", json(spec.finishAt));
+    if (level.finishAt <= level.startAt) {
+      fail(doc.contains("finish") ? "/finish/at" : "/track", "a finish after the start", json(level.finishAt));
     }
     if (doc.contains("course")) {
       const json& c = doc["course"];
       if (!c.is_array()) fail("/course", "a list of course objects", c);
-      for (std::size_t i = 0; i < c.size(); ++i) spec.course.push_back(readItem(c[i], str("/course/", i), spec));
+      for (std::size_t i = 0; i < c.size(); ++i) level.course.push_back(readItem(c[i], str("/course/", i), level));
     }
     for (const char* key : {"characters", "audiences"}) {
       if (!doc.contains(key)) continue;
@@ -90,9 +93,9 @@ class Reader {
       for (std::size_t i = 0; i < list.size(); ++i) {
         if (!list[i].is_object()) fail(str(ptr, "/", i), "an object", list[i]);
       }
-      (std::string(key) == "characters" ? spec.characters : spec.audiences) = list;
+      (std::string(key) == "characters" ? level.characters : level.audiences) = list;
     }
-    return spec;
+    return level;
   }
 
  private:
@@ -144,7 +147,7 @@ class Reader {
     return out;
   }
 
-  void readTrack(const json& doc, LevelSpec& spec) const {
+  void readTrack(const json& doc, LevelSpec& level) const {
     if (!doc.contains("track")) fail("/track", "a list of track segments", json());
     const json& t = doc["track"];
     if (!t.is_array() || t.empty()) fail("/track", "a list of one or more track segments", t);
@@ -160,19 +163,19 @@ class Reader {
       seg.slope = number(s, ptr, "slope", 0, -35, 35, "a slope in degrees");
       seg.width = width = number(s, ptr, "width", width, 1.5f, 30, "a width in metres");
       seg.gap = flag(s, ptr, "gap", false);
-      spec.track.push_back(seg);
+      level.track.push_back(seg);
     }
   }
 
-  LevelSpec::Item readItem(const json& o, const std::string& ptr, const LevelSpec& spec) const {
+  LevelSpec::Item readItem(const json& o, const std::string& ptr, const LevelSpec& level) const {
     using Kind = LevelSpec::Kind;
     if (!o.is_object() || !o.contains("type") || !o["type"].is_string()) {
       fail(ptr, "a course object with a \"type\"", o);
     }
     static const std::pair<const char*, Kind> kKinds[] = {
-        {"ramp", Kind::Ramp},       {"jump", Kind::Jump},   {"bump", Kind::Bump},
-        {"hurdle", Kind::Hurdle},   {"coins", Kind::Coins}, {"water", Kind::Water},
-        {"mover", Kind::Mover},     {"spinner", Kind::Spinner}, {"orbitCamera", Kind::OrbitCamera}};
+        {"ramp", Kind::Ramp},     {"jump", Kind::Jump},       {"bump", Kind::Bump},
+        {"hurdle", Kind::Hurdle}, {"coins", Kind::Coins},     {"water", Kind::Water},
+        {"mover", Kind::Mover},   {"spinner", Kind::Spinner}, {"orbitCamera", Kind::OrbitCamera}};
     LevelSpec::Item item;
     bool known = false;
     std::string names;
@@ -185,7 +188,7 @@ class Reader {
     }
     if (!known) fail(ptr + "/type", str("a course object type (", names, ")"), o["type"]);
     if (!o.contains("at")) fail(ptr + "/at", "the distance along the track in metres", json());
-    const float total = spec.length();
+    const float total = level.length();
     item.at = number(o, ptr, "at", 0, 0, total, "a distance along the track");
     item.offset = number(o, ptr, "offset", 0, -20, 20, "a sideways offset in metres");
     switch (item.kind) {
@@ -196,12 +199,13 @@ class Reader {
         item.width = number(o, ptr, "width", 3, 0.5f, 30, "a width in metres");
         break;
       case Kind::Jump:
-        keys(o, ptr, {"type", "at", "offset", "length", "height", "gap", "landing", "width"});
+        keys(o, ptr, {"type", "at", "offset", "length", "height", "gap", "landing", "width", "table"});
         item.length = number(o, ptr, "length", 3, 0.5f, 30, "a kicker length in metres");
         item.height = number(o, ptr, "height", 0.8f, 0.05f, 5, "a height in metres");
         item.gap = number(o, ptr, "gap", 4, 0, 30, "a gap in metres");
         item.landing = number(o, ptr, "landing", 4, 0.5f, 30, "a landing length in metres");
         item.width = number(o, ptr, "width", 3, 0.5f, 30, "a width in metres");
+        item.table = flag(o, ptr, "table", true);
         break;
       case Kind::Bump:
         keys(o, ptr, {"type", "at", "offset", "height", "width"});
@@ -215,8 +219,8 @@ class Reader {
         break;
       case Kind::Coins:
         keys(o, ptr, {"type", "at", "offset", "count", "spacing", "height"});
-        if (o.contains("count") && (!o["count"].is_number_integer() || o["count"].get<long long>() < 1 ||
-                                    o["count"].get<long long>() > 100)) {
+        if (o.contains("count") &&
+            (!o["count"].is_number_integer() || o["count"].get<long long>() < 1 || o["count"].get<long long>() > 100)) {
           fail(ptr + "/count", "a whole number of coins from 1 to 100", o["count"]);
         }
         item.count = o.value("count", 5);
@@ -246,10 +250,14 @@ class Reader {
         keys(o, ptr, {"type", "at", "offset", "axis", "speed", "size", "height", "hurdle"});
         if (o.contains("axis")) {
           const json& a = o["axis"];
-          if (a == "X") item.axis = Rotation::Axis::X;
-          else if (a == "Y") item.axis = Rotation::Axis::Y;
-          else if (a == "Z") item.axis = Rotation::Axis::Z;
-          else fail(ptr + "/axis", "\"X\", \"Y\" or \"Z\"", a);
+          if (a == "X")
+            item.axis = Rotation::Axis::X;
+          else if (a == "Y")
+            item.axis = Rotation::Axis::Y;
+          else if (a == "Z")
+            item.axis = Rotation::Axis::Z;
+          else
+            fail(ptr + "/axis", "\"X\", \"Y\" or \"Z\"", a);
         }
         item.speed = number(o, ptr, "speed", 90, -1080, 1080, "a turn rate in degrees per second");
         item.size = size(o, ptr, "size", glm::vec3(4.0f, 0.3f, 0.3f));

@@ -18,10 +18,11 @@
 //       { "length": 6, "gap": true }       [gap false]: no ground here
 //     ],
 //     "start": { "at": 2, "offset": 0 },   [at 2, offset 0]: on ground, before the finish
-//     "finish": { "at": 70 },              [at: track length - 4]
+//     "finish": { "at": 70 },              [at: track length - kRunOut, or the end of a short track]
 //     "course": [ objects, each with "type", "at" and [offset 0]:
 //       { "type": "ramp",   "at": 20, "length": 4, "height": 0.8, "width": 3 }
-//       { "type": "jump",   "at": 40, "length": 3, "height": 0.8, "gap": 4, "landing": 4, "width": 3 }
+//       { "type": "jump",   "at": 40, "length": 3, "height": 0.8, "gap": 4, "landing": 4, "width": 3,
+//                           "table": true }     table: a flat top over the gap; false: an open gap
 //       { "type": "bump",   "at": 55, "height": 0.12, "width": 0 }          width 0: the track's
 //       { "type": "hurdle", "at": 60, "size": [1.2, 0.6, 0.2], "loose": false }
 //       { "type": "coins",  "at": 10, "count": 5, "spacing": 2, "height": 0.9 }
@@ -45,6 +46,10 @@ namespace fw {
 
 class LevelFile {
  public:
+  // Track left after a default finish (m): a bicycle at full speed rolls
+  // about 10 m in the second before the finish holds it.
+  static constexpr float kRunOut = 15.0f;
+
   struct Result {
     std::shared_ptr<const LevelSpec> spec;  // null when refused
     std::string error;                      // one line naming the file and position

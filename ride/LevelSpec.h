@@ -36,24 +36,25 @@ struct LevelSpec {
   // One course object. Fields a kind does not use keep their defaults.
   struct Item {
     Kind kind = Kind::Hurdle;
-    float at = 0.0f;      // m along the track
-    float offset = 0.0f;  // m sideways
-    float length = 0.0f;  // ramp and jump kicker, water area (m)
-    float width = 0.0f;   // ramp, jump, bump, water (m); 0: the track's width there
-    float height = 0.0f;  // ramp and jump height, bump height, coin, mover and spinner clearance, camera (m)
-    float gap = 0.0f;     // jump: open span between kicker and landing (m)
-    float landing = 0.0f; // jump: landing ramp length (m)
-    float depth = 0.0f;   // water: how far the water lies below the track (m)
-    int count = 1;        // coins in the line
-    float spacing = 0.0f; // m between coins
-    float from = 0.0f;    // mover: sideways end points (m)
+    float at = 0.0f;       // m along the track
+    float offset = 0.0f;   // m sideways
+    float length = 0.0f;   // ramp and jump kicker, water area (m)
+    float width = 0.0f;    // ramp, jump, bump, water (m); 0: the track's width there
+    float height = 0.0f;   // ramp and jump height, bump height, coin, mover and spinner clearance, camera (m)
+    float gap = 0.0f;      // jump: span between kicker and landing (m)
+    float landing = 0.0f;  // jump: landing ramp length (m)
+    float depth = 0.0f;    // water: how far the water lies below the track (m)
+    int count = 1;         // coins in the line
+    float spacing = 0.0f;  // m between coins
+    float from = 0.0f;     // mover: sideways end points (m)
     float to = 0.0f;
-    float speed = 0.0f;   // mover: m per frame; spinner and orbit camera: degrees per second
-    float radius = 0.0f;  // orbit camera: distance from the track (m)
-    glm::vec3 size{1.0f}; // hurdle, mover, spinner arm (m)
+    float speed = 0.0f;    // mover: m per frame; spinner and orbit camera: degrees per second
+    float radius = 0.0f;   // orbit camera: distance from the track (m)
+    glm::vec3 size{1.0f};  // hurdle, mover, spinner arm (m)
     Rotation::Axis axis = Rotation::Axis::Y;
     bool hurdle = true;   // mover and spinner: tagged as a hurdle (hits add damage)
     bool loose = false;   // hurdle: a light body the bicycle can knock over
+    bool table = true;    // jump: the span between kicker and landing is a flat top, not open
     bool active = false;  // orbit camera: switched on when the level starts
   };
 

@@ -1,11 +1,11 @@
 #include "ride/ObjectToBeHit.h"
 
+#include "characters/CharacterAI.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
 #include "engine/physics/Collision.h"
 #include "engine/physics/SphereCollider.h"
-#include "engine/reflect/TypeRegistry.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/ParticleSystem.h"
 #include "ride/GameManager.h"
@@ -16,19 +16,14 @@ namespace {
 constexpr const char* kTag = "RIDE";
 }
 
-Component* ObjectToBeHit::findThrower() const {
-  for (GameObject* o = gameObject(); o != nullptr; o = o->parentObject()) {
-    if (Component* c = o->getComponent(kThrowerClass)) return c;
-  }
-  return nullptr;
-}
+CharacterAI* ObjectToBeHit::findThrower() const { return gameObject()->getComponentInParent<CharacterAI>(); }
 
 void ObjectToBeHit::start() {
   aiHuman = findThrower();
-  if (Component* thrower = aiHuman.get()) {
+  if (CharacterAI* thrower = aiHuman.get()) {
     Log::info(kTag, str(describePath(), ": thrown by ", thrower->describePath()));
   } else {
-    Log::info(kTag, str(describePath(), ": no ", kThrowerClass, " among its parents"));
+    Log::info(kTag, str(describePath(), ": no CharacterAI among its parents"));
   }
 }
 
@@ -38,12 +33,11 @@ void ObjectToBeHit::onCollisionEnter(const Collision& collision) {
   GameObject* other = collision.gameObject.get();
   const bool rider = other != nullptr && other->compareTag("Player");
   if (!aiHuman) aiHuman = findThrower();  // hit before its first frame
-  Component* thrower = aiHuman.get();
-  const char* reaction = rider ? "PlayVictoryAnimations" : "PlayIdleAnimations";
-  if (thrower != nullptr) {
-    TypeRegistry::call(*thrower, reaction);
+  if (CharacterAI* thrower = aiHuman.get()) {
+    rider ? thrower->PlayVictoryAnimations() : thrower->PlayIdleAnimations();
   } else {
-    Log::error("CONFIG", str(describePath(), ": no thrower to ", reaction));
+    Log::error("CONFIG",
+               str(describePath(), ": no thrower to ", rider ? "PlayVictoryAnimations" : "PlayIdleAnimations"));
   }
   if (rider) {
     GameManager::Instance()->TakeDamage(kRiderDamagePerContact * static_cast<float>(collision.contactCount));

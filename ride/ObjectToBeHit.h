@@ -10,24 +10,23 @@
 //
 // The object hits once: contacts queued in the same physics step after the
 // first, and any later ones, do nothing, so the damage is taken once and the
-// destroy is asked for once. The thrower (`aiHuman`, the character component
-// "CharacterAI" found among the object's parents at start) is reached by its
-// operation names. A missing thrower or effect child is skipped with a log
-// line; the damage and the destroy still happen.
+// destroy is asked for once. The thrower (`aiHuman`) is the CharacterAI found
+// among the object's parents at start. A missing thrower or effect child is
+// skipped with a log line; the damage and the destroy still happen.
 #include "engine/core/Component.h"
 #include "engine/core/Ref.h"
 #include "engine/reflect/Reflect.h"
 
 namespace fw {
 
+class CharacterAI;
+
 class ObjectToBeHit : public Component {
  public:
   static constexpr float kRiderDamagePerContact = 0.01f;
   static constexpr float kLifeAfterHit = 0.5f;  // game seconds
-  static constexpr const char* kThrowerClass = "CharacterAI";
-
-  // The throwing character (its CharacterAI component).
-  Ref<Component> aiHuman;
+  // The throwing character.
+  Ref<CharacterAI> aiHuman;
 
   void start() override;
   void onCollisionEnter(const Collision& collision) override;
@@ -37,7 +36,7 @@ class ObjectToBeHit : public Component {
   static void describe(Reflect<ObjectToBeHit>& r);
 
  private:
-  Component* findThrower() const;
+  CharacterAI* findThrower() const;
   void showChild(int index, bool startParticles);
 
   bool hit_ = false;

@@ -4,12 +4,12 @@
 
 #include "engine/audio/AudioSource.h"
 #include "engine/core/Log.h"
-#include "engine/core/Random.h"
 #include "engine/core/World.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Collision.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/render/ParticleSystem.h"
+#include "frontend/SoundsManager.h"
 #include "ride/GameManager.h"
 
 namespace fw {
@@ -37,26 +37,8 @@ void PlayerHit::onCollisionEnter(const Collision& collision) {
   if (other == nullptr || !(other->compareTag("Hurdle") || other->compareTag("hurdle"))) return;
   if (!firstContactThisStep(*other)) return;
   Log::debug(kTag, "Hit");
-  playDamageClip();
+  SoundsManager::playDamageClip(getComponent<AudioSource>(), this);
   GameManager::Instance()->TakeDamage(kHurdleDamagePerContact * static_cast<float>(collision.contactCount));
-}
-
-void PlayerHit::playDamageClip() {
-  auto* source = getComponent<AudioSource>();
-  if (source == nullptr) {
-    Log::info(kTag, str(describePath(), ": no audio source for the damage sound; silent"));
-    return;
-  }
-  if (damageClip.empty()) {
-    Log::info(kTag, str(describePath(), ": no damage clips; silent"));
-    return;
-  }
-  const std::shared_ptr<AudioClip>& clip = Random::pick(damageClip, "damageClip");
-  if (!clip) {
-    Log::info(kTag, str(describePath(), ": the picked damage clip is empty; silent"));
-    return;
-  }
-  source->playOneShot(clip);
 }
 
 void PlayerHit::onTriggerEnter(Collider* other) {
@@ -88,7 +70,6 @@ void PlayerHit::OnLevelComplete() {
 
 void PlayerHit::describe(Reflect<PlayerHit>& r) {
   r.field("waterSplash", &PlayerHit::waterSplash);
-  r.field("damageClip", &PlayerHit::damageClip);
   r.method("OnLevelComplete", &PlayerHit::OnLevelComplete);
 }
 

@@ -1,8 +1,9 @@
 #pragma once
 // On the player's bicycle: turns its contacts with the course into ride events.
 //
-//   collision with an object tagged "Hurdle" or "hurdle": a damage clip on
-//     the bicycle's audio source and 0.1 damage per contact point;
+//   collision with an object tagged "Hurdle" or "hurdle": one of the sound
+//     manager's damage clips on the bicycle's audio source and 0.1 damage
+//     per contact point;
 //   entering a trigger tagged "Win" or "LevelCompleted": the ride's finish
 //     signal (GameManager isWin), and 1 s later OnLevelComplete, which makes
 //     the bicycle's body kinematic;
@@ -13,12 +14,12 @@
 // A hurdle hits once per physics step: when several of the bicycle's
 // colliders touch one hurdle in the same step only the first contact counts.
 // Trigger contacts of several colliders with one trigger in a step likewise
-// count once. Missing parts (no splash template, no audio source, no damage
-// clip) are skipped with a log line; the damage and the signals still happen.
-#include <memory>
+// count once. Missing parts (no splash template, no sound manager, audio
+// source or damage clip) are skipped with a log line; the damage and the
+// signals still happen.
+#include <cstdint>
 #include <vector>
 
-#include "engine/audio/AudioClip.h"
 #include "engine/core/Component.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/HandleTable.h"
@@ -34,9 +35,6 @@ class PlayerHit : public Component {
 
   // Template of the water splash effect.
   Ref<GameObject> waterSplash;
-  // The damage clips, one picked at random per hurdle hit. (The sound
-  // manager's clip list takes this over once it is in the scene.)
-  std::vector<std::shared_ptr<AudioClip>> damageClip;
 
   void onCollisionEnter(const Collision& collision) override;
   void onTriggerEnter(Collider* other) override;
@@ -47,7 +45,6 @@ class PlayerHit : public Component {
  private:
   // True the first time `other` is seen in the current physics step.
   bool firstContactThisStep(const GameObject& other);
-  void playDamageClip();
 
   std::uint64_t contactStep_ = ~std::uint64_t{0};
   std::vector<HandleId> contactsThisStep_;

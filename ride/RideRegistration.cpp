@@ -9,6 +9,7 @@
 #include "ride/LevelCatalogue.h"
 #include "ride/LevelCourse.h"
 #include "ride/ObjectToBeHit.h"
+#include "ride/OpeningPause.h"
 #include "ride/ParkingInOutChecker.h"
 #include "ride/PlayerHit.h"
 #include "ride/Rotation.h"
@@ -26,6 +27,7 @@ void registerRideComponents() {
   r.add<DestroyCoinsParticles>("DestroyCoinsParticles");
   r.add<PlayerHit>("PlayerHit");
   r.add<ObjectToBeHit>("ObjectToBeHit");
+  r.add<OpeningPause>("OpeningPause");
   r.add<JumpHandler>("JumpHandler");
   r.add<ToAndFromMotion>("ToAndFromMotion");
   r.add<Rotation>("Rotation");

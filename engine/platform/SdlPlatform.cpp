@@ -1,5 +1,6 @@
 #include "engine/platform/SdlPlatform.h"
 
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <system_error>
@@ -37,9 +38,17 @@ bool SdlPlatform::displayAvailable(std::string& why) {
   return true;
 }
 
-std::unique_ptr<SdlPlatform> SdlPlatform::create(const SdlPlatformSettings& settings, std::string& why) {
+std::unique_ptr<SdlPlatform> SdlPlatform::create(const SdlPlatformSettings& settings, std::string& why,
+                                                 bool* noDisplay) {
+  if (noDisplay != nullptr) *noDisplay = false;
+  if (!envSet("DISPLAY") && !envSet("WAYLAND_DISPLAY")) {
+    why = "neither DISPLAY nor WAYLAND_DISPLAY is set";
+    if (noDisplay != nullptr) *noDisplay = true;
+    return nullptr;
+  }
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
     why = str("SDL video start failed: ", SDL_GetError());
+    if (noDisplay != nullptr) *noDisplay = true;
     return nullptr;
   }
   // From here the destructor undoes whatever was set up.
@@ -182,7 +191,9 @@ void SdlPlatform::render(World& world) {
 void SdlPlatform::present(World& world) {
   if (drawer_ != nullptr) drawer_->drawOverlay(world, drawableSize());
   if (screenshotPending()) writeScreenshot();
+  const auto swapStart = std::chrono::steady_clock::now();
   SDL_GL_SwapWindow(window_);
+  lastSwapSeconds_ = std::chrono::duration<double>(std::chrono::steady_clock::now() - swapStart).count();
   ++presentedFrames_;
 }
 

@@ -53,7 +53,12 @@ class SdlPlatform : public WorldSystem, public EventSource {
   static bool displayAvailable(std::string& why);
 
   // Opens the window and its GL context; null with the reason on failure.
-  static std::unique_ptr<SdlPlatform> create(const SdlPlatformSettings& settings, std::string& why);
+  // `noDisplay` (when given) tells whether the failure was the one
+  // displayAvailable reports: no display to open a window on. A program
+  // that only needs the window calls this alone: starting SDL's video once
+  // instead of twice shortens its start.
+  static std::unique_ptr<SdlPlatform> create(const SdlPlatformSettings& settings, std::string& why,
+                                             bool* noDisplay = nullptr);
 
   ~SdlPlatform() override;
   SdlPlatform(const SdlPlatform&) = delete;
@@ -87,6 +92,9 @@ class SdlPlatform : public WorldSystem, public EventSource {
   std::vector<unsigned char> readBackBuffer(glm::ivec2& sizePx) const;
 
   std::uint64_t presentedFrames() const { return presentedFrames_; }
+  // Seconds the last buffer swap took. A software GL (llvmpipe) finishes
+  // drawing the frame inside the swap, so this is most of its frame time.
+  double lastSwapSeconds() const { return lastSwapSeconds_; }
 
  private:
   SdlPlatform() = default;
@@ -102,6 +110,7 @@ class SdlPlatform : public WorldSystem, public EventSource {
   int screenshotsWritten_ = 0;
   std::string screenshotError_;
   std::uint64_t presentedFrames_ = 0;
+  double lastSwapSeconds_ = 0.0;
 };
 
 }  // namespace fw

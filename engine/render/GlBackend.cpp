@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 
 #include "engine/core/Log.h"
 #include "engine/platform/SdlPlatform.h"
@@ -24,6 +25,7 @@ constexpr int kFloatsPerVertex = 12;  // position 3, normal 3, uv 2, colour 4
 constexpr GLuint kUnitMain = 0;
 constexpr GLuint kUnitShadow = 1;
 constexpr GLuint kUnitReflection = 2;
+constexpr int kSoftwareFlushDraws = 64;
 
 bool contextAlive() { return SDL_GL_GetCurrentContext() != nullptr; }
 
@@ -60,18 +62,25 @@ std::unique_ptr<GlBackend> GlBackend::create(std::string& why) {
 
 bool GlBackend::init(std::string& why) {
   context_ = GpuGarbage::newContextId();
-  if (!lit_.build("lit", glsl::kLitVertex, glsl::kLitFragment, why)) return false;
+  const char* renderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+  const std::string rendererName = renderer != nullptr ? renderer : "";
+  for (const char* cpu : {"llvmpipe", "softpipe", "swrast", "SWR"}) {
+    if (rendererName.find(cpu) != std::string::npos) software_ = true;
+  }
+  // The unlit variant now, so a fault in the shared source stops the start;
+  // the others follow on first use.
+  if (litVariant(0, PassSetup{}) == nullptr) {
+    why = "the lit program does not build";
+    return false;
+  }
   if (!depth_.build("depth", glsl::kDepthVertex, glsl::kDepthFragment, why)) return false;
   if (!sky_.build("sky", glsl::kSkyVertex, glsl::kSkyFragment, why)) return false;
   if (!particles_.build("particles", glsl::kParticleVertex, glsl::kParticleFragment, why)) return false;
 
-  lit_.use();
-  lit_.set("uMainTex", static_cast<int>(kUnitMain));
-  lit_.set("uShadowMap", static_cast<int>(kUnitShadow));
-  lit_.set("uReflTex", static_cast<int>(kUnitReflection));
   particles_.use();
   particles_.set("uMainTex", static_cast<int>(kUnitMain));
   glUseProgram(0);
+  currentProgram_ = 0;
 
   glGenVertexArrays(1, &emptyArray_);
   glGenVertexArrays(1, &particleArray_);
@@ -106,7 +115,9 @@ bool GlBackend::init(std::string& why) {
 GlBackend::~GlBackend() {
   if (!contextAlive()) {
     // The window and its context went first; their objects went with them.
-    lit_.abandon();
+    for (LitVariant& v : lit_) {
+      if (v.program) v.program->abandon();
+    }
     depth_.abandon();
     sky_.abandon();
     particles_.abandon();
@@ -338,6 +349,8 @@ void GlBackend::beginFrame(glm::ivec2 drawableSize) {
   deleteGarbage();
   shadowDrawn_ = false;
   screenDrawn_ = false;
+  currentProgram_ = 0;
+  glUseProgram(0);
 }
 
 void GlBackend::endFrame() {
@@ -360,6 +373,7 @@ void GlBackend::endFrame() {
   glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
   glFrontFace(GL_CCW);
   glUseProgram(0);
+  currentProgram_ = 0;
   glBindVertexArray(0);
   for (GLuint unit : {kUnitReflection, kUnitShadow, kUnitMain}) {
     glActiveTexture(GL_TEXTURE0 + unit);
@@ -411,7 +425,7 @@ void GlBackend::renderShadowMap(const ShadowSetup& shadow) {
   glDisable(GL_CULL_FACE);
   glEnable(GL_POLYGON_OFFSET_FILL);
   glPolygonOffset(1.5f, 2.0f);
-  depth_.use();
+  useProgram(depth_);
   depth_.set("uLightVP", shadow.lightViewProjection);
   for (const DrawItem& item : shadow.casters) {
     const Mesh& mesh = *item.mesh;
@@ -462,11 +476,14 @@ void GlBackend::applyCulling(CullMode mode, bool flip) {
 
 void GlBackend::drawSky(const PassSetup& pass) {
   const SkySetup& s = pass.sky;
-  glDisable(GL_DEPTH_TEST);
+  // After the opaque meshes, on the far plane: only the pixels they left
+  // empty are shaded.
+  glEnable(GL_DEPTH_TEST);
+  glDepthFunc(GL_LEQUAL);
   glDepthMask(GL_FALSE);
   glDisable(GL_BLEND);
   glDisable(GL_CULL_FACE);
-  sky_.use();
+  useProgram(sky_);
   sky_.set("uInvViewProj", glm::inverse(pass.projection * pass.view));
   sky_.set("uZenith", s.zenith);
   sky_.set("uHorizon", s.horizon);
@@ -484,28 +501,75 @@ void GlBackend::drawSky(const PassSetup& pass) {
   glDepthMask(GL_TRUE);
 }
 
-void GlBackend::setPassUniforms(const PassSetup& pass) {
+void GlBackend::useProgram(const GlProgram& program) {
+  if (currentProgram_ == program.id()) return;
+  program.use();
+  currentProgram_ = program.id();
+}
+
+GlProgram* GlBackend::litVariant(unsigned bits, const PassSetup& pass) {
+  // A changed shadow filter setting recompiles the shadowed variants.
+  const int taps = QualitySettings::shadowFilterTaps == 4 ? 4 : 9;
+  if (taps != shadowTaps_) {
+    for (unsigned b = 0; b < lit_.size(); ++b) {
+      if ((b & kShadows) == 0 || !lit_[b].program) continue;
+      if (currentProgram_ == lit_[b].program->id()) {
+        glUseProgram(0);
+        currentProgram_ = 0;
+      }
+      lit_[b] = LitVariant{};
+    }
+    shadowTaps_ = taps;
+  }
+  LitVariant& v = lit_[bits % kLitVariants];
+  if (!v.program) {
+    if (v.failed) return nullptr;
+    const bool lit = (bits & kLit) != 0;
+    const bool shadows = lit && (bits & kShadows) != 0;
+    const std::string defines =
+        str("#define FW_LIT ", lit ? 1 : 0, "\n#define FW_SHADOWS ", shadows ? 1 : 0, "\n#define FW_SHADOW_TAPS ",
+            shadowTaps_, "\n#define FW_REFLECTION ", (bits & kReflection) != 0 ? 1 : 0, "\n#define FW_VERTEX_COLOR ",
+            (bits & kVertexColor) != 0 ? 1 : 0, "\n#define FW_FOG_MODE ", (bits >> kFogShift) & 3u, "\n");
+    auto program = std::make_unique<GlProgram>();
+    std::string why;
+    if (!program->build("lit", glsl::kLitVertex, glsl::kLitFragment, why, defines)) {
+      Log::error("RENDER",
+                 str("lit program variant ", bits, " does not build; meshes that need it are not drawn: ", why));
+      v.failed = true;
+      return nullptr;
+    }
+    program->use();
+    program->set("uMainTex", static_cast<int>(kUnitMain));
+    program->set("uShadowMap", static_cast<int>(kUnitShadow));
+    program->set("uReflTex", static_cast<int>(kUnitReflection));
+    currentProgram_ = program->id();
+    v.program = std::move(program);
+    v.passSerial = 0;
+  }
+  useProgram(*v.program);
+  if (v.passSerial != passSerial_) {
+    setPassUniforms(*v.program, pass);
+    v.passSerial = passSerial_;
+  }
+  return v.program.get();
+}
+
+void GlBackend::setPassUniforms(GlProgram& p, const PassSetup& pass) {
   const LightingSetup& l = pass.lighting;
-  lit_.use();
-  lit_.set("uViewProj", pass.projection * pass.view);
-  lit_.set("uCameraPos", pass.cameraPosition);
-  lit_.set("uHasLight", l.hasLight ? 1 : 0);
-  lit_.set("uToLight", glm::length(l.toLight) > 1e-6f ? glm::normalize(l.toLight) : glm::vec3(0, 1, 0));
-  lit_.set("uLightColor", l.lightColor);
-  lit_.set("uAmbientSky", l.ambientSky);
-  lit_.set("uAmbientEquator", l.ambientEquator);
-  lit_.set("uAmbientGround", l.ambientGround);
-  lit_.set("uFogMode", fogModeCode(l));
-  lit_.set("uFogColor", l.fogColor);
-  lit_.set("uFogParams", glm::vec3(l.fogDensity, l.fogStart, l.fogEnd));
-  lit_.set("uLightVP", l.lightViewProjection);
-  lit_.set("uShadowStrength", l.shadowStrength);
-  lit_.set("uShadowBias", l.shadowBias);
-  lit_.set("uShadowTexel", shadowResolution_ > 0 ? 1.0f / static_cast<float>(shadowResolution_) : 0.0f);
-  lit_.set("uShadowFade", glm::vec4(l.shadowCenter, std::max(l.shadowRadius, 0.01f)));
-  glActiveTexture(GL_TEXTURE0 + kUnitShadow);
-  glBindTexture(GL_TEXTURE_2D, shadowTexture_);
-  glActiveTexture(GL_TEXTURE0 + kUnitMain);
+  p.set("uViewProj", pass.projection * pass.view);
+  p.set("uCameraPos", pass.cameraPosition);
+  p.set("uToLight", l.hasLight && glm::length(l.toLight) > 1e-6f ? glm::normalize(l.toLight) : glm::vec3(0, 1, 0));
+  p.set("uLightColor", l.hasLight ? l.lightColor : glm::vec3(0.0f));
+  p.set("uAmbientSky", l.ambientSky);
+  p.set("uAmbientEquator", l.ambientEquator);
+  p.set("uAmbientGround", l.ambientGround);
+  p.set("uFogColor", l.fogColor);
+  p.set("uFogParams", glm::vec3(l.fogDensity, l.fogStart, l.fogEnd));
+  p.set("uLightVP", l.lightViewProjection);
+  p.set("uShadowStrength", l.shadowStrength);
+  p.set("uShadowBias", l.shadowBias);
+  p.set("uShadowTexel", shadowResolution_ > 0 ? 1.0f / static_cast<float>(shadowResolution_) : 0.0f);
+  p.set("uShadowFade", glm::vec4(l.shadowCenter, std::max(l.shadowRadius, 0.01f)));
 }
 
 void GlBackend::drawMesh(const DrawItem& item, const PassSetup& pass) {
@@ -513,33 +577,38 @@ void GlBackend::drawMesh(const DrawItem& item, const PassSetup& pass) {
   const Material& m = *item.material;
   const LightingSetup& l = pass.lighting;
   GLuint vao = meshArray(mesh);
-  lit_.use();
-  lit_.set("uModel", item.model);
-  glm::mat3 normalMatrix = glm::transpose(glm::inverse(glm::mat3(item.model)));
-  lit_.set("uNormalMatrix", normalMatrix);
-  lit_.set("uColor", m.color.vec4());
-  lit_.set("uMainTexST", glm::vec4(m.mainTextureScale, m.mainTextureOffset));
   const ShaderKind kind = m.shader().kind();
   const bool lit = m.shader().lit();
-  lit_.set("uLit", lit ? 1 : 0);
-  lit_.set("uGloss", lit ? std::clamp(m.getFloat("_Glossiness"), 0.0f, 1.0f) : 0.0f);
-  Color e = lit ? m.getColor("_EmissionColor") : Color::black();
-  lit_.set("uEmission", glm::vec3(e.r, e.g, e.b));
-  bool shadows = lit && l.shadows && shadowDrawn_ && item.receiveShadows;
-  lit_.set("uShadowOn", shadows ? 1 : 0);
-  lit_.set("uNormalBias", shadows ? l.shadowNormalBias : 0.0f);
+  const bool shadows = lit && l.shadows && shadowDrawn_ && item.receiveShadows;
+  std::shared_ptr<Texture> reflection = kind == ShaderKind::Mirror ? m.getTexture("_ReflectionTex") : nullptr;
+  const bool reflects = reflection && reflection.get() != pass.target;
+  const unsigned bits = (lit ? kLit : 0u) | (shadows ? kShadows : 0u) | (reflects ? kReflection : 0u) |
+                        (mesh.colors().empty() ? 0u : kVertexColor) |
+                        (static_cast<unsigned>(fogModeCode(l)) << kFogShift);
+  GlProgram* program = litVariant(bits, pass);
+  if (program == nullptr) return;
+  GlProgram& p = *program;
+  // The textures first: a render texture seen for the first time is made
+  // (and its framebuffer bound and unbound) on the way.
   glActiveTexture(GL_TEXTURE0 + kUnitMain);
   glBindTexture(GL_TEXTURE_2D, textureName(m.mainTexture.get(), pass.target));
-  if (kind == ShaderKind::Mirror) {
-    std::shared_ptr<Texture> reflection = m.getTexture("_ReflectionTex");
-    lit_.set("uReflOn", reflection && reflection.get() != pass.target ? 1 : 0);
-    lit_.set("uReflectivity", std::clamp(m.getFloat("_Reflectivity"), 0.0f, 1.0f));
+  if (reflects) {
     glActiveTexture(GL_TEXTURE0 + kUnitReflection);
     glBindTexture(GL_TEXTURE_2D, textureName(reflection.get(), pass.target));
     glActiveTexture(GL_TEXTURE0 + kUnitMain);
-  } else {
-    lit_.set("uReflOn", 0);
+    p.set("uReflectivity", std::clamp(m.getFloat("_Reflectivity"), 0.0f, 1.0f));
   }
+  p.set("uModel", item.model);
+  if (lit) {
+    glm::mat3 normalMatrix = glm::transpose(glm::inverse(glm::mat3(item.model)));
+    p.set("uNormalMatrix", normalMatrix);
+    p.set("uGloss", std::clamp(m.getFloat("_Glossiness"), 0.0f, 1.0f));
+  }
+  p.set("uColor", m.color.vec4());
+  p.set("uMainTexST", glm::vec4(m.mainTextureScale, m.mainTextureOffset));
+  Color e = lit ? m.getColor("_EmissionColor") : Color::black();
+  p.set("uEmission", glm::vec3(e.r, e.g, e.b));
+  if (shadows) p.set("uNormalBias", l.shadowNormalBias);
   bool negative = glm::determinant(glm::mat3(item.model)) < 0.0f;
   applyCulling(m.cull, pass.invertCulling != negative);
   glBindVertexArray(vao);
@@ -551,7 +620,7 @@ void GlBackend::drawMesh(const DrawItem& item, const PassSetup& pass) {
 void GlBackend::drawParticles(const DrawItem& item, const PassSetup& pass) {
   const Material& m = *item.material;
   const LightingSetup& l = pass.lighting;
-  particles_.use();
+  useProgram(particles_);
   particles_.set("uViewProj", pass.projection * pass.view);
   particles_.set("uCameraPos", pass.cameraPosition);
   particles_.set("uTint", m.color.vec4());
@@ -567,13 +636,14 @@ void GlBackend::drawParticles(const DrawItem& item, const PassSetup& pass) {
 }
 
 void GlBackend::drawPass(const PassSetup& pass) {
+  ++passSerial_;
   bindTarget(pass.target, pass.viewport);
   glDepthMask(GL_TRUE);
   glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
   switch (pass.clear) {
     case CameraClearFlags::Skybox:
+      // The sky follows the opaque meshes (it covers what they left).
       glClear(GL_DEPTH_BUFFER_BIT);
-      drawSky(pass);
       break;
     case CameraClearFlags::SolidColor:
       glClearColor(pass.background.r, pass.background.g, pass.background.b, pass.background.a);
@@ -610,8 +680,19 @@ void GlBackend::drawPass(const PassSetup& pass) {
   glDepthFunc(GL_LEQUAL);
   glDisable(GL_BLEND);
   glDepthMask(GL_TRUE);
-  setPassUniforms(pass);
-  for (const DrawItem& item : pass.opaque) drawMesh(item, pass);
+  glActiveTexture(GL_TEXTURE0 + kUnitShadow);
+  glBindTexture(GL_TEXTURE_2D, shadowTexture_);
+  glActiveTexture(GL_TEXTURE0 + kUnitMain);
+  // A software rasteriser bins a whole frame before its threads start on
+  // the pixels; handing them the binned part every kSoftwareFlushDraws
+  // draws lets them work while the rest is still being set up.
+  int drawn = 0;
+  for (const DrawItem& item : pass.opaque) {
+    drawMesh(item, pass);
+    static const int every = std::getenv("FW_EXP_N") ? std::atoi(std::getenv("FW_EXP_N")) : kSoftwareFlushDraws;
+    if (software_ && ++drawn % every == 0) glFlush();
+  }
+  if (pass.clear == CameraClearFlags::Skybox) drawSky(pass);
 
   glEnable(GL_BLEND);
   glDepthMask(GL_FALSE);

@@ -4,6 +4,12 @@
 // first use and again after they change; names of meshes and textures that
 // went away are deleted at the start of the next frame. When the context is
 // already gone (shutdown), nothing is deleted: the names died with it.
+//
+// Meshes are drawn by one of the lit program's variants (lit or not,
+// shadowed or not, mirror or not, vertex colours or not, the fog mode;
+// GlShaderSources.cpp), each compiled the first time a draw needs it. Per-pass uniforms go to a variant once per
+// pass, when it is first used in that pass.
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -30,6 +36,8 @@ class GlBackend : public RenderBackend {
 
   const char* name() const override { return "gl"; }
   bool drawsPixels() const override { return true; }
+  // Mesa's llvmpipe, softpipe or swrast: every pixel is drawn on the CPU.
+  bool softwareRasterizer() const override { return software_; }
   void beginFrame(glm::ivec2 drawableSize) override;
   void renderShadowMap(const ShadowSetup& shadow) override;
   void drawPass(const PassSetup& pass) override;
@@ -46,7 +54,12 @@ class GlBackend : public RenderBackend {
   bool ensureTarget(RenderTexture& target);
   void bindTarget(RenderTexture* target, const glm::ivec4& viewport);
   void drawSky(const PassSetup& pass);
-  void setPassUniforms(const PassSetup& pass);
+  // The lit variant for `bits` (kLit | kShadows | ... | fog mode << kFogShift), compiled on
+  // first use, in use and with this pass's uniforms set; null when it does
+  // not build (logged once; the draw is skipped).
+  GlProgram* litVariant(unsigned bits, const PassSetup& pass);
+  void setPassUniforms(GlProgram& program, const PassSetup& pass);
+  void useProgram(const GlProgram& program);
   void drawMesh(const DrawItem& item, const PassSetup& pass);
   void drawParticles(const DrawItem& item, const PassSetup& pass);
   void applyCulling(CullMode mode, bool flip);
@@ -55,9 +68,25 @@ class GlBackend : public RenderBackend {
   bool ensureScreenBuffer();
   void releaseScreenBuffer();
 
+  static constexpr unsigned kLit = 1;
+  static constexpr unsigned kShadows = 2;
+  static constexpr unsigned kReflection = 4;
+  static constexpr unsigned kVertexColor = 8;
+  static constexpr unsigned kFogShift = 4;  // two bits: 0 none, 1 linear, 2 exponential, 3 squared
+  static constexpr std::size_t kLitVariants = 64;
+  struct LitVariant {
+    std::unique_ptr<GlProgram> program;
+    bool failed = false;
+    std::uint64_t passSerial = 0;  // the pass whose uniforms it holds
+  };
+
   std::uint64_t context_ = 0;
   glm::ivec2 drawable_{1};
-  GlProgram lit_;
+  bool software_ = false;
+  std::array<LitVariant, kLitVariants> lit_;
+  int shadowTaps_ = 9;            // the lit variants' shadow lookups (QualitySettings when first built)
+  std::uint64_t passSerial_ = 0;  // counts drawPass calls
+  GLuint currentProgram_ = 0;     // what glUseProgram last got from us
   GlProgram depth_;
   GlProgram sky_;
   GlProgram particles_;

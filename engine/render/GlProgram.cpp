@@ -1,5 +1,6 @@
 #include "engine/render/GlProgram.h"
 
+#include <string_view>
 #include <vector>
 
 #include "engine/core/Log.h"
@@ -24,9 +25,15 @@ std::string infoLog(GLuint object, bool program) {
   return std::string(text.data());
 }
 
-GLuint compile(GLenum kind, const char* source, std::string& why) {
+GLuint compile(GLenum kind, const char* source, const std::string& defines, std::string& why) {
   GLuint shader = glCreateShader(kind);
-  glShaderSource(shader, 1, &source, nullptr);
+  // The #version line must come first; the defines follow it.
+  const std::string_view text(source);
+  const std::size_t firstLine =
+      text.rfind("#version", 0) == 0 && text.find('\n') != std::string_view::npos ? text.find('\n') + 1 : 0;
+  const GLchar* parts[3] = {source, defines.c_str(), source + firstLine};
+  const GLint lengths[3] = {static_cast<GLint>(firstLine), static_cast<GLint>(defines.size()), -1};
+  glShaderSource(shader, 3, parts, lengths);
   glCompileShader(shader);
   GLint ok = GL_FALSE;
   glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);
@@ -44,14 +51,15 @@ GlProgram::~GlProgram() {
   if (program_ != 0) glDeleteProgram(program_);
 }
 
-bool GlProgram::build(const char* name, const char* vertexSource, const char* fragmentSource, std::string& why) {
+bool GlProgram::build(const char* name, const char* vertexSource, const char* fragmentSource, std::string& why,
+                      const std::string& defines) {
   std::string log;
-  GLuint vs = compile(GL_VERTEX_SHADER, vertexSource, log);
+  GLuint vs = compile(GL_VERTEX_SHADER, vertexSource, defines, log);
   if (vs == 0) {
     why = str(name, " vertex shader: ", log);
     return false;
   }
-  GLuint fs = compile(GL_FRAGMENT_SHADER, fragmentSource, log);
+  GLuint fs = compile(GL_FRAGMENT_SHADER, fragmentSource, defines, log);
   if (fs == 0) {
     glDeleteShader(vs);
     why = str(name, " fragment shader: ", log);

@@ -16,12 +16,16 @@ class GlProgram {
   GlProgram(const GlProgram&) = delete;
   GlProgram& operator=(const GlProgram&) = delete;
 
-  // False with the compiler's or linker's log.
-  bool build(const char* name, const char* vertexSource, const char* fragmentSource, std::string& why);
+  // False with the compiler's or linker's log. `defines` ("#define X 1\n"
+  // lines) go right after each source's #version line: one source, several
+  // programs specialised at compile time.
+  bool build(const char* name, const char* vertexSource, const char* fragmentSource, std::string& why,
+             const std::string& defines = {});
   // Forgets the program without deleting it (its context is gone).
   void abandon() { program_ = 0; }
 
   void use() const { glUseProgram(program_); }
+  GLuint id() const { return program_; }
   GLint location(const char* uniform);
 
   void set(const char* u, int v) { glUniform1i(location(u), v); }

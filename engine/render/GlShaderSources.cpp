@@ -14,6 +14,18 @@ namespace fw::glsl {
   "  return 1.0;\n"                                                       \
   "}\n"
 
+// The lit program comes in variants, chosen per draw and fixed when it is
+// compiled (GlBackend):
+//   FW_LIT           ambient, sun and specular light; else the colour as it is
+//   FW_SHADOWS       the sun's shadow map, FW_SHADOW_TAPS (4 or 9) filtered lookups
+//   FW_REFLECTION    a mirror's reflection texture
+//   FW_VERTEX_COLOR  the mesh's vertex colours (else white)
+//   FW_FOG_MODE      0 none, 1 linear, 2 exponential, 3 exponential squared
+// A software rasteriser (llvmpipe) runs both sides of every branch for
+// every pixel, and pays for every value passed from the vertex to the
+// fragment stage on the one thread that sets up triangles: what a draw does
+// not need is left out, and the shadow-map position is worked out per pixel
+// (on the rasteriser's many threads) instead of being passed along.
 const char* const kLitVertex = R"(#version 330 core
 layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec3 aNormal;
@@ -22,56 +34,59 @@ layout(location = 3) in vec4 aColor;
 uniform mat4 uModel;
 uniform mat3 uNormalMatrix;
 uniform mat4 uViewProj;
-uniform mat4 uLightVP;
-uniform float uNormalBias;
+uniform vec4 uMainTexST;
 out vec3 vWorldPos;
-out vec3 vNormal;
 out vec2 vUV;
+#if FW_LIT
+out vec3 vNormal;
+#endif
+#if FW_VERTEX_COLOR
 out vec4 vColor;
-out vec4 vShadowPos;
+#endif
+#if FW_REFLECTION
 out vec4 vClip;
+#endif
 void main() {
   vec4 world = uModel * vec4(aPosition, 1.0);
   vWorldPos = world.xyz;
+  vUV = aUV * uMainTexST.xy + uMainTexST.zw;
+#if FW_LIT
   vNormal = normalize(uNormalMatrix * aNormal);
-  vUV = aUV;
+#endif
+#if FW_VERTEX_COLOR
   vColor = aColor;
-  vShadowPos = uLightVP * vec4(world.xyz + vNormal * uNormalBias, 1.0);
-  vClip = uViewProj * world;
-  gl_Position = vClip;
+#endif
+  vec4 clip = uViewProj * world;
+#if FW_REFLECTION
+  vClip = clip;
+#endif
+  gl_Position = clip;
 }
 )";
 
-const char* const kLitFragment = "#version 330 core\n" FW_FOG_FUNCTION R"(
+const char* const kLitFragment = R"(#version 330 core
 in vec3 vWorldPos;
-in vec3 vNormal;
 in vec2 vUV;
-in vec4 vColor;
-in vec4 vShadowPos;
-in vec4 vClip;
 uniform vec4 uColor;
 uniform sampler2D uMainTex;
-uniform vec4 uMainTexST;
-uniform int uLit;
-uniform int uHasLight;
+uniform vec3 uCameraPos;
+uniform vec3 uEmission;
+uniform vec3 uFogColor;
+uniform vec3 uFogParams;  // density, start, end
+out vec4 fragColor;
+
+#if FW_VERTEX_COLOR
+in vec4 vColor;
+#endif
+
+#if FW_LIT
+in vec3 vNormal;
 uniform vec3 uToLight;
-uniform vec3 uLightColor;
+uniform vec3 uLightColor;  // black when there is no light
 uniform vec3 uAmbientSky;
 uniform vec3 uAmbientEquator;
 uniform vec3 uAmbientGround;
-uniform vec3 uCameraPos;
 uniform float uGloss;
-uniform vec3 uEmission;
-uniform int uShadowOn;
-uniform sampler2DShadow uShadowMap;
-uniform float uShadowStrength;
-uniform float uShadowBias;
-uniform float uShadowTexel;
-uniform vec4 uShadowFade;
-uniform int uReflOn;
-uniform sampler2D uReflTex;
-uniform float uReflectivity;
-out vec4 fragColor;
 
 // Colours up to 0.8 stay as authored; brighter ones roll off towards 1
 // instead of clipping, so sunlit surfaces keep their hue.
@@ -80,53 +95,91 @@ vec3 shoulder(vec3 c) {
   vec3 over = max(c - t, 0.0);
   return min(c, vec3(t)) + (1.0 - t) * (1.0 - exp(-over / (1.0 - t)));
 }
+#endif
 
-float shadowLight() {
-  vec3 p = vShadowPos.xyz / vShadowPos.w * 0.5 + 0.5;
+#if FW_SHADOWS
+uniform sampler2DShadow uShadowMap;
+uniform mat4 uLightVP;
+uniform float uNormalBias;
+uniform float uShadowStrength;
+uniform float uShadowBias;
+uniform float uShadowTexel;
+uniform vec4 uShadowFade;
+
+float shadowLight(vec3 n) {
+  vec4 s = uLightVP * vec4(vWorldPos + n * uNormalBias, 1.0);
+  vec3 p = s.xyz / s.w * 0.5 + 0.5;
   if (p.x <= 0.0 || p.x >= 1.0 || p.y <= 0.0 || p.y >= 1.0 || p.z >= 1.0) return 1.0;
+  float z = p.z - uShadowBias;
+#if FW_SHADOW_TAPS == 4
+  // Four filtered lookups 0.75 texel off the centre: each compares a 2x2
+  // block, together a soft 3x3 footprint.
+  float d = uShadowTexel * 0.75;
+  float lit = texture(uShadowMap, vec3(p.xy + vec2(-d, -d), z)) + texture(uShadowMap, vec3(p.xy + vec2(d, -d), z)) +
+              texture(uShadowMap, vec3(p.xy + vec2(-d, d), z)) + texture(uShadowMap, vec3(p.xy + vec2(d, d), z));
+  lit *= 0.25;
+#else
   float lit = 0.0;
   for (int y = -1; y <= 1; ++y) {
     for (int x = -1; x <= 1; ++x) {
-      lit += texture(uShadowMap, vec3(p.xy + vec2(x, y) * uShadowTexel * 1.25, p.z - uShadowBias));
+      lit += texture(uShadowMap, vec3(p.xy + vec2(x, y) * uShadowTexel * 1.25, z));
     }
   }
   lit /= 9.0;
+#endif
   float fade = smoothstep(uShadowFade.w * 0.8, uShadowFade.w, length(vWorldPos - uShadowFade.xyz));
   return mix(1.0 - uShadowStrength * (1.0 - lit), 1.0, fade);
 }
+#endif
+
+#if FW_REFLECTION
+in vec4 vClip;
+uniform sampler2D uReflTex;
+uniform float uReflectivity;
+#endif
 
 void main() {
-  vec4 base = uColor * vColor * texture(uMainTex, vUV * uMainTexST.xy + uMainTexST.zw);
+  vec4 base = uColor * texture(uMainTex, vUV);
+#if FW_VERTEX_COLOR
+  base *= vColor;
+#endif
   vec3 colour = base.rgb;
-  if (uLit == 1) {
-    vec3 n = normalize(vNormal);
-    if (!gl_FrontFacing) n = -n;
-    float up = n.y;
-    vec3 ambient = up >= 0.0 ? mix(uAmbientEquator, uAmbientSky, up) : mix(uAmbientEquator, uAmbientGround, -up);
-    vec3 light = ambient;
-    vec3 specular = vec3(0.0);
-    if (uHasLight == 1) {
-      float ndl = dot(n, uToLight);
-      float shadow = (uShadowOn == 1 && ndl > 0.0) ? shadowLight() : 1.0;
-      // A little wrap keeps the terminator soft.
-      float diffuse = clamp((ndl + 0.1) / 1.1, 0.0, 1.0);
-      light += uLightColor * diffuse * shadow;
-      if (uGloss > 0.0 && ndl > 0.0) {
-        vec3 v = normalize(uCameraPos - vWorldPos);
-        vec3 h = normalize(uToLight + v);
-        float power = mix(8.0, 160.0, uGloss);
-        specular = uLightColor * pow(max(dot(n, h), 0.0), power) * uGloss * 0.6 * shadow;
-      }
-    }
-    colour = shoulder(base.rgb * light + specular);
-  }
+  float distance = length(vWorldPos - uCameraPos);
+#if FW_LIT
+  vec3 n = normalize(vNormal);
+  if (!gl_FrontFacing) n = -n;
+  float up = n.y;
+  vec3 ambient = up >= 0.0 ? mix(uAmbientEquator, uAmbientSky, up) : mix(uAmbientEquator, uAmbientGround, -up);
+  float ndl = dot(n, uToLight);
+#if FW_SHADOWS
+  // Offset along the surface's own normal, whichever side is seen.
+  float shadow = ndl > 0.0 ? shadowLight(normalize(vNormal)) : 1.0;
+#else
+  float shadow = 1.0;
+#endif
+  // A little wrap keeps the terminator soft.
+  float diffuse = clamp((ndl + 0.1) / 1.1, 0.0, 1.0);
+  vec3 light = ambient + uLightColor * (diffuse * shadow);
+  vec3 v = (uCameraPos - vWorldPos) / max(distance, 1e-4);
+  vec3 h = normalize(uToLight + v);
+  float power = mix(8.0, 160.0, uGloss);
+  float facing = ndl > 0.0 ? uGloss * 0.6 * shadow : 0.0;
+  vec3 specular = uLightColor * (pow(max(dot(n, h), 0.0), power) * facing);
+  colour = shoulder(base.rgb * light + specular);
+#endif
   colour += uEmission;
-  if (uReflOn == 1) {
-    vec2 screen = vClip.xy / vClip.w * 0.5 + 0.5;
-    colour = mix(colour, texture(uReflTex, screen).rgb, uReflectivity);
-  }
-  float f = fogFactor(length(vWorldPos - uCameraPos));
-  colour = mix(uFogColor, colour, f);
+#if FW_REFLECTION
+  vec2 screen = vClip.xy / vClip.w * 0.5 + 0.5;
+  colour = mix(colour, texture(uReflTex, screen).rgb, uReflectivity);
+#endif
+#if FW_FOG_MODE == 1
+  colour = mix(uFogColor, colour, clamp((uFogParams.z - distance) / (uFogParams.z - uFogParams.y), 0.0, 1.0));
+#elif FW_FOG_MODE == 2
+  colour = mix(uFogColor, colour, clamp(exp(-uFogParams.x * distance), 0.0, 1.0));
+#elif FW_FOG_MODE == 3
+  float k = uFogParams.x * distance;
+  colour = mix(uFogColor, colour, clamp(exp(-k * k), 0.0, 1.0));
+#endif
   fragColor = vec4(colour, base.a);
 }
 )";
@@ -148,6 +201,8 @@ void main() {
   // One triangle that covers the screen.
   vec2 p = vec2((gl_VertexID == 1) ? 3.0 : -1.0, (gl_VertexID == 2) ? 3.0 : -1.0);
   vNdc = p;
+  // On the far plane: drawn after the opaque meshes, it only shades the
+  // pixels they left empty (depth test LEQUAL against the cleared 1.0).
   gl_Position = vec4(p, 1.0, 1.0);
 }
 )";

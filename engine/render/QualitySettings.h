@@ -8,28 +8,42 @@
 // map covers; shadows fade out towards its edge.
 // shadowResolution: the shadow map's width and height in texels (256..4096,
 // read when the map is made).
+// shadowFilterTaps: filtered shadow-map lookups per shadowed pixel, 9 (a
+// 3×3 pattern, softest) or 4 (2×2, a little harder edged).
 // antiAliasing: multisampling of what cameras draw on the screen.
+//
+// Two sets of defaults: a GPU's, and a software rasteriser's (Mesa's
+// llvmpipe draws every pixel on the CPU). The renderer sets
+// softwareRasterizer from its GL backend when it starts, then resets. The
+// software set draws without multisampling, with a 1024-texel shadow map,
+// four shadow lookups and no anisotropic filtering: what keeps a ride at
+// 60 frames per second there, with the same light, shadows and fog.
 #include <algorithm>
 
 namespace fw {
 
 class QualitySettings {
  public:
+  static inline bool softwareRasterizer = false;
+
   static inline int pixelLightCount = 4;
   static inline bool shadows = true;
   static inline float shadowDistance = 60.0f;
   static inline int shadowResolution = 2048;
+  static inline int shadowFilterTaps = 9;
   static inline int anisotropicFiltering = 8;  // 1 turns it off
   // Samples per pixel on the screen (0 or 1: none; capped by the GPU).
   static inline int antiAliasing = 4;
 
+  // The defaults for the current softwareRasterizer.
   static void reset() {
     pixelLightCount = 4;
     shadows = true;
     shadowDistance = 60.0f;
-    shadowResolution = 2048;
-    anisotropicFiltering = 8;
-    antiAliasing = 4;
+    shadowResolution = softwareRasterizer ? 1024 : 2048;
+    shadowFilterTaps = softwareRasterizer ? 4 : 9;
+    anisotropicFiltering = softwareRasterizer ? 1 : 8;
+    antiAliasing = softwareRasterizer ? 0 : 4;
   }
 };
 

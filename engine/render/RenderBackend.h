@@ -102,6 +102,9 @@ class RenderBackend {
   virtual const char* name() const = 0;
   // False for the null backend: the Renderer then skips building vertices.
   virtual bool drawsPixels() const = 0;
+  // True when pixels are drawn on the CPU (Mesa's llvmpipe): the renderer
+  // then starts from QualitySettings' cheaper software defaults.
+  virtual bool softwareRasterizer() const { return false; }
   virtual void beginFrame(glm::ivec2 drawableSize) = 0;
   virtual void renderShadowMap(const ShadowSetup& shadow) = 0;
   virtual void drawPass(const PassSetup& pass) = 0;

@@ -3,6 +3,7 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <exception>
 
@@ -27,6 +28,7 @@
 #include "engine/render/QualitySettings.h"
 #include "engine/render/RenderSettings.h"
 #include "engine/render/RenderTexture.h"
+#include "engine/render/ShadowFit.h"
 #include "engine/render/Skybox.h"
 
 namespace fw {
@@ -58,8 +60,10 @@ constexpr float kCasterReach = 60.0f;
 
 Renderer::Renderer(std::unique_ptr<RenderBackend> backend, SdlPlatform* platform, glm::ivec2 screenSize)
     : backend_(std::move(backend)), platform_(platform), headlessScreen_(glm::max(screenSize, glm::ivec2(1))) {
-  // A new world starts from the default look.
+  // A new world starts from the default look, a software rasteriser from
+  // its cheaper defaults.
   RenderSettings::reset();
+  QualitySettings::softwareRasterizer = backend_->softwareRasterizer();
   QualitySettings::reset();
   invertCulling_ = false;
   defaultMaterial_ = std::make_shared<Material>("Standard");
@@ -72,7 +76,10 @@ Renderer::Renderer(std::unique_ptr<RenderBackend> backend, SdlPlatform* platform
   // render must never move the lists of the render it runs inside.
   for (int i = 0; i <= kMaxNestedRenders; ++i) passes_.push_back(std::make_unique<PassSetup>());
   visible_.resize(static_cast<std::size_t>(kMaxNestedRenders) + 1);
-  Log::info("RENDER", str("renderer started (", backend_->name(), " backend)"));
+  hookScratch_.resize(static_cast<std::size_t>(kMaxNestedRenders) + 1);
+  Log::info("RENDER",
+            str("renderer started (", backend_->name(), " backend",
+                QualitySettings::softwareRasterizer ? ", software rasteriser: its quality defaults" : "", ")"));
 }
 
 std::unique_ptr<Renderer> Renderer::createHeadless(glm::ivec2 screenSize) {
@@ -201,11 +208,14 @@ void Renderer::render(World& world) {
 void Renderer::drawFrame(World& world, glm::ivec2 drawablePx) {
   frameDrawable_ = drawablePx;
   renderFrame(world, drawablePx);
-  for (FrameDrawer* d : std::vector<FrameDrawer*>(screenDrawers_)) d->drawFrame(world, drawablePx);
+  // A copy: a drawer may add or remove drawers while it draws.
+  drawerCopy_.assign(screenDrawers_.begin(), screenDrawers_.end());
+  for (FrameDrawer* d : drawerCopy_) d->drawFrame(world, drawablePx);
 }
 
 void Renderer::drawOverlay(World& world, glm::ivec2 drawablePx) {
-  for (FrameDrawer* d : std::vector<FrameDrawer*>(screenDrawers_)) d->drawOverlay(world, drawablePx);
+  drawerCopy_.assign(screenDrawers_.begin(), screenDrawers_.end());
+  for (FrameDrawer* d : drawerCopy_) d->drawOverlay(world, drawablePx);
 }
 
 void Renderer::renderFrame(World&, glm::ivec2 drawablePx) {
@@ -213,13 +223,14 @@ void Renderer::renderFrame(World&, glm::ivec2 drawablePx) {
   backend_->beginFrame(drawablePx);
   prepareShadows();
 
-  std::vector<Camera*> order;
+  std::vector<Camera*>& order = cameraOrder_;
+  order.clear();
   for (Camera* c : cameras_) {
     if (c->isActiveAndEnabled()) order.push_back(c);
   }
   std::stable_sort(order.begin(), order.end(), [](const Camera* a, const Camera* b) { return a->depth < b->depth; });
-  std::vector<HandleId> ids;
-  ids.reserve(order.size());
+  std::vector<HandleId>& ids = cameraIds_;
+  ids.clear();
   for (Camera* c : order) ids.push_back(c->handle());
   for (HandleId id : ids) {
     // A hook of an earlier camera may have disabled or destroyed this one.
@@ -246,39 +257,37 @@ void Renderer::prepareShadows() {
   }
   if (reference == nullptr) return;
 
-  // The sphere around the reference camera's view out to the shadow distance.
+  // The reference camera's view out to the shadow distance.
   float distance = std::isfinite(QualitySettings::shadowDistance) && QualitySettings::shadowDistance > 0.0f
                        ? QualitySettings::shadowDistance
                        : 60.0f;
   float farPlane = std::min(distance, std::max(reference->farClipPlane, reference->nearClipPlane + 0.01f));
-  glm::vec3 corners[8];
+  std::array<glm::vec3, 8> corners;
   int k = 0;
   for (float z : {std::max(reference->nearClipPlane, 0.01f), farPlane}) {
     for (float x : {0.0f, 1.0f}) {
-      for (float y : {0.0f, 1.0f}) corners[k++] = reference->viewportToWorldPoint({x, y, z});
+      for (float y : {0.0f, 1.0f}) corners[static_cast<std::size_t>(k++)] = reference->viewportToWorldPoint({x, y, z});
     }
   }
-  glm::vec3 centre(0.0f);
-  for (const glm::vec3& p : corners) centre += p / 8.0f;
-  float radius = 0.0f;
-  for (const glm::vec3& p : corners) radius = std::max(radius, glm::length(p - centre));
-  radius = std::ceil(std::max(radius, 1.0f));  // whole metres: the map's scale stays put as the camera turns
-  if (!std::isfinite(radius) || !std::isfinite(centre.x + centre.y + centre.z)) return;
+  // The heights that shadow receivers within the shadow distance fill.
+  const glm::vec3 eye = reference->transform()->position();
+  float minY = INFINITY;
+  float maxY = -INFINITY;
+  for (Renderable* r : renderables_) {
+    if (!r->receiveShadows || !r->isActiveAndEnabled()) continue;
+    const Bounds b = r->bounds();
+    if (BoundsMath::isEmpty(b)) continue;
+    const glm::vec3 nearest = glm::clamp(eye, b.min(), b.max());
+    if (glm::length(nearest - eye) > distance) continue;
+    minY = std::min(minY, b.min().y);
+    maxY = std::max(maxY, b.max().y);
+  }
 
   glm::vec3 toLight = -light->transform()->forward();
-  glm::vec3 up = std::abs(toLight.y) > 0.99f ? glm::vec3(0.0f, 0.0f, 1.0f) : glm::vec3(0.0f, 1.0f, 0.0f);
-  glm::mat4 rotation = glm::lookAt(glm::vec3(0.0f), -toLight, up);
   int resolution = std::clamp(QualitySettings::shadowResolution, 256, 4096);
-  float texel = 2.0f * radius / static_cast<float>(resolution);
-  // Snap the centre to whole texels in light space, so edges do not crawl.
-  glm::vec3 c = glm::vec3(rotation * glm::vec4(centre, 1.0f));
-  c.x = std::floor(c.x / texel) * texel;
-  c.y = std::floor(c.y / texel) * texel;
-  glm::vec3 snapped = glm::vec3(glm::inverse(rotation) * glm::vec4(c, 1.0f));
-  float back = radius + kCasterReach;
-  glm::mat4 view = glm::lookAt(snapped + toLight * back, snapped, up);
-  glm::mat4 proj = glm::ortho(-radius, radius, -radius, radius, 0.0f, back + radius);
-  shadow_.lightViewProjection = proj * view;
+  const ShadowFit::Result fit = ShadowFit::fit(corners, minY, maxY, toLight, resolution, kCasterReach);
+  if (!fit.valid) return;
+  shadow_.lightViewProjection = fit.lightViewProjection;
   shadow_.resolution = resolution;
   shadow_.casters.clear();
 
@@ -303,10 +312,10 @@ void Renderer::prepareShadows() {
   stats_.shadowCasters += static_cast<int>(shadow_.casters.size());
   backend_->renderShadowMap(shadow_);
   shadowValid_ = true;
-  shadowCenter_ = reference->transform()->position();
+  shadowCenter_ = eye;
   shadowRadius_ = distance;
-  shadowTexel_ = texel;
-  shadowDepthRange_ = back + radius;
+  shadowTexel_ = fit.texel;
+  shadowDepthRange_ = fit.depthRange;
 }
 
 // ---------------------------------------------------------------- per camera
@@ -384,8 +393,8 @@ void Renderer::addParticles(PassSetup& pass, const ParticleSystem& ps, const glm
     glm::mat4 toWorld = glm::inverse(view);
     glm::vec3 right = glm::normalize(glm::vec3(toWorld[0]));
     glm::vec3 up = glm::normalize(glm::vec3(toWorld[1]));
-    std::vector<std::pair<float, const Particle*>> order;
-    order.reserve(live.size());
+    std::vector<std::pair<float, const Particle*>>& order = particleOrder_;
+    order.clear();
     for (const Particle& p : live) order.emplace_back(glm::length(ps.worldPosition(p) - cameraPos), &p);
     if (material->blend != BlendMode::Additive) {
       std::sort(order.begin(), order.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
@@ -440,8 +449,9 @@ void Renderer::renderCamera(Camera& camera) {
   // render other cameras or destroy objects, so everything is looked up
   // again by handle afterwards.
   {
-    std::vector<HandleId> seen;
-    std::vector<HandleId> components;
+    std::vector<HandleId>& seen = hookScratch_[static_cast<std::size_t>(level)].seen;
+    std::vector<HandleId>& components = hookScratch_[static_cast<std::size_t>(level)].components;
+    seen.clear();
     for (std::size_t i = 0; i < visible.size(); ++i) {
       Renderable* r = resolve<Renderable>(visible[i]);
       if (r == nullptr) continue;

@@ -26,6 +26,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <glm/glm.hpp>
@@ -40,6 +41,7 @@ namespace fw {
 class Camera;
 class Light;
 class Material;
+struct Particle;
 class ParticleSystem;
 class Renderable;
 class RenderTexture;
@@ -147,6 +149,16 @@ class Renderer : public WorldSystem, public FrameDrawer {
   bool nestingWarned_ = false;
   std::vector<std::unique_ptr<PassSetup>> passes_;  // one per nesting level
   std::vector<std::vector<HandleId>> visible_;      // one per nesting level
+  // Lists kept from frame to frame, so a frame allocates nothing once warm.
+  struct HookScratch {
+    std::vector<HandleId> seen;        // objects whose hooks ran in this pass
+    std::vector<HandleId> components;  // the object's components, by handle
+  };
+  std::vector<HookScratch> hookScratch_;  // one per nesting level
+  std::vector<Camera*> cameraOrder_;
+  std::vector<HandleId> cameraIds_;
+  std::vector<FrameDrawer*> drawerCopy_;
+  std::vector<std::pair<float, const Particle*>> particleOrder_;
   ShadowSetup shadow_;
   bool shadowValid_ = false;
   glm::vec3 shadowCenter_{0.0f};

@@ -2,9 +2,9 @@
 // from its own hierarchy (a second bicycle never binds them), the ragdoll,
 // triggers and its own colliders left out; course drag that holds; bad
 // scene values logged, not crashed on.
-#include <gtest/gtest.h>
-
 #include <cmath>
+
+#include <gtest/gtest.h>
 
 #include "bike/pedalControls.h"
 #include "engine/physics/BoxCollider.h"

@@ -1,9 +1,9 @@
 // Crashing and restarting: the crash windows, what a crash does to the
 // centre of mass and the drive, a running stunt, restarts once per press,
 // the full restart to the start pose.
-#include <gtest/gtest.h>
-
 #include <cmath>
+
+#include <gtest/gtest.h>
 
 #include "bike/pedalControls.h"
 #include "engine/math/Euler.h"
@@ -28,8 +28,8 @@ TEST(BikeCrash, CrashWindowsByRollAndPitch) {
     bool crash;
   };
   const Case cases[] = {
-      {{0, 0, 69}, false},  {{0, 0, 71}, true},   {{0, 0, 289}, true}, {{0, 0, 291}, false},
-      {{59, 0, 0}, false},  {{61, 0, 0}, true},   {{0, 0, 180}, true},  // upside down reads as roll 180
+      {{0, 0, 69}, false},  {{0, 0, 71}, true},  {{0, 0, 289}, true}, {{0, 0, 291}, false},
+      {{59, 0, 0}, false},  {{61, 0, 0}, true},  {{0, 0, 180}, true},  // upside down reads as roll 180
       {{-59, 0, 0}, false}, {{-61, 0, 0}, true},
   };
   for (const Case& c : cases) {

@@ -1,7 +1,5 @@
 // The scripted rider: what a script may say, how it feeds the hub, its
 // once-a-second report, the same ride twice, and `freewheel --drive`.
-#include <gtest/gtest.h>
-
 #include <bit>
 #include <cstdlib>
 #include <filesystem>
@@ -9,6 +7,8 @@
 #include <regex>
 #include <sstream>
 #include <vector>
+
+#include <gtest/gtest.h>
 
 #include "bike/DriveScript.h"
 #include "engine/core/Random.h"
@@ -92,7 +92,8 @@ TEST(DriveScriptRide, FeedsTheHubLikeAReaderAndReportsEachSecond) {
   ride.rig.seconds(1.0);
   EXPECT_FALSE(ride.rig.hub.rearBrakeOn);
   ASSERT_GE(ride.report.size(), 4u);
-  const std::regex line(R"(t=(\d+) speed=\d+\.\d km/h pos=\(-?\d+\.\d\d,-?\d+\.\d\d,-?\d+\.\d\d\) crashed=[01] reverse=[01] air=[01])");
+  const std::regex line(
+      R"(t=(\d+) speed=\d+\.\d km/h pos=\(-?\d+\.\d\d,-?\d+\.\d\d,-?\d+\.\d\d\) crashed=[01] reverse=[01] air=[01])");
   for (std::size_t i = 0; i < ride.report.size(); ++i) {
     std::smatch m;
     ASSERT_TRUE(std::regex_match(ride.report[i], m, line)) << ride.report[i];

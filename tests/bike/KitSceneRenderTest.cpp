@@ -12,6 +12,8 @@
 #include "app/EngineSystems.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/World.h"
+#include "engine/input/InputConfig.h"
+#include "engine/input/InputSystem.h"
 #include "engine/platform/SdlPlatform.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Renderer.h"
@@ -38,6 +40,10 @@ TEST(KitSceneRender, TheRideShowsSkyGroundAndTheBicycle) {
   World world;
   auto created = SdlPlatform::create(SdlPlatformSettings{}, why);
   ASSERT_NE(created, nullptr) << why;
+  // As the program sets it up: input first (the ride's keyboard reader polls it), then the window.
+  InputConfig::LoadResult config = InputConfig::load(std::string(FW_SOURCE_DIR) + "/content/input.json");
+  ASSERT_TRUE(config.ok()) << config.error;
+  world.addSystem(std::make_unique<InputSystem>(std::move(*config.config), created.get()));
   auto* platform = static_cast<SdlPlatform*>(world.addSystem(std::move(created)));
   installEngineSystems(world, EngineSystemsOptions{false});
   Renderer* renderer = Renderer::of(&world);
@@ -46,7 +52,7 @@ TEST(KitSceneRender, TheRideShowsSkyGroundAndTheBicycle) {
 
   world.scenes().setBuildList(BuildList::scenes());
   ASSERT_TRUE(world.scenes().loadScene("Zeltra_bicycle_MTB")) << world.scenes().lastError();
-  for (int i = 0; i < 90; ++i) world.frame(1.0 / 60.0);  // the bicycle settles, the camera closes in
+  for (int i = 0; i < 30; ++i) world.frame(1.0 / 60.0);  // the bicycle settles on its wheels
 
   GameObject* bike = world.findObject("Bicycle_MTB");
   ASSERT_NE(bike, nullptr);

@@ -1,10 +1,10 @@
 // Riding on flat ground as a rider sees it: pedalling to a top speed,
 // braking to a stop, the speed-limited steering, leaning into turns and the
 // sideways weight shift.
-#include <gtest/gtest.h>
-
 #include <algorithm>
 #include <cmath>
+
+#include <gtest/gtest.h>
 
 #include "tests/bike/BikeRig.h"
 
@@ -65,8 +65,8 @@ TEST(BikeRide, SteeringLimitFollowsSpeed) {
   struct Case {
     float kmh, H, steer;
   };
-  const Case cases[] = {{0.0f, 1.0f, 20.0f},   {0.0f, -0.5f, -10.0f}, {50.0f, 1.0f, 10.5f},
-                        {100.0f, 1.0f, 1.0f}, {150.0f, -1.0f, -1.0f}};
+  const Case cases[] = {
+      {0.0f, 1.0f, 20.0f}, {0.0f, -0.5f, -10.0f}, {50.0f, 1.0f, 10.5f}, {100.0f, 1.0f, 1.0f}, {150.0f, -1.0f, -1.0f}};
   BikeRig r;
   r.seconds(1.0);
   for (const Case& c : cases) {

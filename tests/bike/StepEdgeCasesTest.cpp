@@ -2,9 +2,9 @@
 // torques that must not outlive their step, full power and the keyboard's
 // 0.8993, reverse at walking speed, the front brake's marker limits and
 // spring recovery, the rear-brake slide, wheel tints.
-#include <gtest/gtest.h>
-
 #include <cmath>
+
+#include <gtest/gtest.h>
 
 #include "engine/render/Material.h"
 #include "engine/render/MeshRenderer.h"
@@ -35,7 +35,7 @@ TEST(BikeStep, SpeedRoundsToTenthsWithHalvesToEven) {
     float kmh;
   };
   const Case cases[] = {{441.0f, 44.1f}, {442.5f, 44.2f}, {443.5f, 44.4f}, {444.5f, 44.4f}, {0.5f, 0.0f},
-                        {1.5f, 0.2f},    {442.4f, 44.2f}, {442.6f, 44.3f}, {0.0f, 0.0f},   {100.0f, 10.0f}};
+                        {1.5f, 0.2f},    {442.4f, 44.2f}, {442.6f, 44.3f}, {0.0f, 0.0f},    {100.0f, 10.0f}};
   for (const Case& c : cases) {
     EXPECT_FLOAT_EQ(bicycle_code::roundSpeed(c.tenthsOfKmh / 36.0f), c.kmh) << "v x 36 = " << c.tenthsOfKmh;
     EXPECT_FLOAT_EQ(bicycle_code::roundSpeed(-c.tenthsOfKmh / 36.0f), c.kmh) << "speed is a magnitude";
@@ -138,7 +138,8 @@ TEST(BikeStep, ReverseResistsTheMotionItFinds) {
   r.hub.Vertical = 1.0f;
   r.steps(2);
   ASSERT_TRUE(r.bike.isReverseOn);
-  EXPECT_LT(r.rear.motorTorque, -0.5f * r.bike.LegsPower) << "rolling forward, the resistance adds to the backward pull";
+  EXPECT_LT(r.rear.motorTorque, -0.5f * r.bike.LegsPower)
+      << "rolling forward, the resistance adds to the backward pull";
   ASSERT_TRUE(r.stepUntil([&] { return r.forwardSpeed() < 0.0f; }, 5.0)) << "it stops and rolls back";
   r.seconds(2.0);
   EXPECT_GT(r.rear.motorTorque, -0.5f * r.bike.LegsPower) << "rolling back, the resistance holds it back";

@@ -1,8 +1,8 @@
 // The test track: the kicker throws the bicycle into the air and it lands
 // on its wheels; the logs and the drop do not throw it over.
-#include <gtest/gtest.h>
-
 #include <cmath>
+
+#include <gtest/gtest.h>
 
 #include "tests/bike/BikeRig.h"
 

@@ -2,9 +2,9 @@
 // sit on the ground, the fork following the front wheel, the handlebar
 // turning with the steering, and the swing arm of the full-suspension
 // bicycle (the hard-tail's rear wheel spins in place).
-#include <gtest/gtest.h>
-
 #include <cmath>
+
+#include <gtest/gtest.h>
 
 #include "engine/math/Euler.h"
 #include "tests/bike/BikeRig.h"

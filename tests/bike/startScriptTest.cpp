@@ -1,12 +1,11 @@
 // The kit's start scene script: the sway rule, the title labels, and clicks
-// on the selector objects; and the Escape key of the riding scenes.
+// on the selector objects.
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <string>
 
 #include "bike/startScript.h"
-#include "bike/toMainMenu.h"
 #include "engine/input/InputSystem.h"
 #include "engine/math/Euler.h"
 #include "engine/render/Camera.h"
@@ -200,35 +199,6 @@ TEST(startScript, NoMainCameraIgnoresTheClick) {
   EXPECT_EQ(w.activeScene(), "TestScene");
   EXPECT_EQ(w.log.count("no main camera", "MENU"), 1);
   EXPECT_EQ(w.world().faultCount(), 0u);
-}
-
-// The real scenes: the menu's dirt bicycle selector starts its ride, and
-// Escape in the ride comes back.
-TEST(KitScenes, MenuClickRidesAndEscapeReturns) {
-  TestWorld t;
-  ASSERT_TRUE(t.loadScene("Zeltra_MainMenu")) << t.world().scenes().lastError();
-  GameObject* selector = t.find("dirtBike_Selector");
-  ASSERT_NE(selector, nullptr);
-  Camera* camera = Camera::main();
-  ASSERT_NE(camera, nullptr);
-  const glm::vec3 screen = camera->worldToScreenPoint(selector->transform()->transformPoint({0, 0.75f, 0}));
-  ASSERT_GT(screen.z, 0.0f);
-  ASSERT_TRUE(screen.x > 0 && screen.x < 1920 && screen.y > 0 && screen.y < 1080) << "selector off screen";
-  t.input().queueMouseMove({screen.x, screen.y});
-  t.input().queueMouseButtonDown(0);
-  t.frame();
-  EXPECT_EQ(t.world().scenes().activeScene().name, "Zeltra_bicycle_MTB") << t.world().scenes().lastError();
-  t.input().queueMouseButtonUp(0);
-  t.runSeconds(1.0);
-  ASSERT_NE(t.find("CamSwitch"), nullptr);
-  ASSERT_NE(t.find("Bicycle_MTB"), nullptr);
-  EXPECT_EQ(t.world().faultCount(), 0u);
-
-  ASSERT_TRUE(t.input().queueKeyDown("escape"));
-  t.frame();
-  EXPECT_EQ(t.world().scenes().activeScene().name, toMainMenu::kMenuScene);
-  t.input().queueKeyUp("escape");
-  t.frame();
 }
 
 }  // namespace

@@ -320,12 +320,6 @@ TEST(SoundsManagerTest, ClipHelpersSkipTheSoundWithALogLineAndTheCallerGoesOn) {
   }
 }
 
-}  // namespace
-}  // namespace fw::test
-
-namespace fw::test {
-namespace {
-
 // The shipped scenes: each has its manager, music and clip lists.
 TEST(SoundsManagerSceneTest, MenuAndRideScenesCarryTheirManager) {
   {
@@ -352,11 +346,21 @@ TEST(SoundsManagerSceneTest, MenuAndRideScenesCarryTheirManager) {
     for (const auto& clip : manager->damageClip) EXPECT_TRUE(clip);
     for (const auto& clip : manager->tauntClip) EXPECT_TRUE(clip);
 
+    // The ride's settings panel drives this manager.
+    AudioPanel* panel = t.world().findObjectOfType<AudioPanel>(true);
+    ASSERT_NE(panel, nullptr);
+    ASSERT_TRUE(panel->musicSlider);
+    panel->musicSlider->setValue(0.45f);
+    EXPECT_NEAR(manager->musicSource()->volume, 0.45f, kEps);
+    EXPECT_NEAR(Prefs::getFloat(PrefKeys::kVolumeMusic), 0.45f, kEps);
+
     Prefs::setFloat(PrefKeys::kVolumeSfx, 0.35f);
     t.runSeconds(2.5);
     ASSERT_FALSE(manager->sfxSource.empty());
     for (const Ref<AudioSource>& source : manager->sfxSource) {
-      if (source) EXPECT_NEAR(source->volume, 0.35f, kEps) << source->describePath();
+      if (source) {
+        EXPECT_NEAR(source->volume, 0.35f, kEps) << source->describePath();
+      }
     }
   }
 }

@@ -1,16 +1,16 @@
 // The course components: coins, hurdles, thrown objects, the finish and
 // water contacts' helpers, the ground probe, and the props (mover, spinner,
 // orbiting camera), with their behaviour while the game is paused.
-#include <gtest/gtest.h>
-
 #include <string>
 
+#include <gtest/gtest.h>
+
 #include "bike/camSwitcher.h"
+#include "engine/audio/AudioSource.h"
 #include "engine/core/Time.h"
 #include "engine/physics/Collision.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/ParticleSystem.h"
-#include "engine/reflect/TypeRegistry.h"
 #include "ride/CameraClass.h"
 #include "ride/CoinsCollection.h"
 #include "ride/JumpHandler.h"
@@ -29,7 +29,11 @@ constexpr int kSecond = 60;
 // ---------------------------------------------------------------- coins
 
 TEST(CourseObjectsTest, EachCoinThePlayerRidesIntoPaysFiveOnce) {
-  RideWorld t({2, 2, 0}, [] { Prefs::setInt(PrefKeys::kTotalCash, 95); });
+  RideWorld t({2, 2, 0}, [] {
+    Prefs::setInt(PrefKeys::kTotalCash, 95);
+    Prefs::setInt(PrefKeys::kSoundFirstStartMarker, 1);  // the sound manager keeps the stored volumes
+    Prefs::setFloat(PrefKeys::kVolumeSfx, 0.4f);
+  });
   for (int k = 1; k <= 3; ++k) {
     GameObject* coin = t.course(str("Course/Coins_1/Coin_", k));
     ASSERT_NE(coin, nullptr);
@@ -44,6 +48,10 @@ TEST(CourseObjectsTest, EachCoinThePlayerRidesIntoPaysFiveOnce) {
     EXPECT_EQ(effect->parentObject(), nullptr);
     EXPECT_TRUE(effect->activeSelf());
     EXPECT_LT(glm::distance(effect->transform()->position(), at), 1e-3f);
+    auto* sound = effect->getComponent<AudioSource>();
+    ASSERT_NE(sound, nullptr);
+    EXPECT_TRUE(sound->isPlaying());
+    EXPECT_EQ(sound->volume, 0.4f);
     Ref<GameObject> alive(effect);
     t.frame(kSecond + 20);
     EXPECT_TRUE(alive);
@@ -54,7 +62,6 @@ TEST(CourseObjectsTest, EachCoinThePlayerRidesIntoPaysFiveOnce) {
     t.frame(3);
     EXPECT_EQ(Prefs::getInt(PrefKeys::kTotalCash), 95 + 5 * k);
   }
-  EXPECT_TRUE(t.log.contains("the pick-up sound has no clip", "RIDE"));
 }
 
 TEST(CourseObjectsTest, ACoinTouchedByTwoCollidersInOneStepPaysOnce) {
@@ -67,19 +74,23 @@ TEST(CourseObjectsTest, ACoinTouchedByTwoCollidersInOneStepPaysOnce) {
   coin->addComponent<CoinsCollection>();
   GameObject* rider = makeObject(w, "Rider", {0, 1, 3});
   rider->addComponent<Rigidbody>()->useGravity = false;
+  std::vector<Collider*> boxes;
   for (float x : {-0.2f, 0.2f}) {
     GameObject* box = makeObject(w, "HitBox", {x, 0, 0}, rider);
     box->setTag("Character");
     auto* c = box->addComponent<BoxCollider>();
     c->isTrigger = true;
     c->size = glm::vec3(0.3f);
+    boxes.push_back(c);
   }
-  logContacts(rider);
   t.frame();
   rider->transform()->setPosition({0, 1, 0});  // both hit boxes inside the coin in the same step
   t.frame(2);
   EXPECT_EQ(Prefs::getInt(PrefKeys::kTotalCash), 5);
   EXPECT_FALSE(coin->activeSelf());
+  // A contact still queued for the coin after it paid pays nothing.
+  coin->getComponent<CoinsCollection>()->onTriggerEnter(boxes[1]);
+  EXPECT_EQ(Prefs::getInt(PrefKeys::kTotalCash), 5);
   EXPECT_TRUE(t.log.contains("no pick-up effect", "RIDE"));  // missing effect: paid anyway
 }
 
@@ -105,7 +116,8 @@ TEST(CourseObjectsTest, AHurdleHitAddsATenthPerContactPointWhicheverCaseItsTagIs
     }
     ASSERT_GT(points, 0);
     EXPECT_NEAR(t.damage(), 0.1f * static_cast<float>(points), 1e-5f);
-    EXPECT_TRUE(t.log.contains("no damage clips; silent", "RIDE"));
+    // One of the sound manager's damage clips, on the bicycle's own source.
+    EXPECT_EQ(bike->getComponent<AudioSource>()->oneShotCount(), 1u);
   }
 }
 
@@ -117,17 +129,19 @@ TEST(CourseObjectsTest, AHurdleTouchedByTwoCollidersInOneStepHitsOnce) {
     {"name": "Canvas", "components": [{"type": "Canvas"}], "children": [
       {"name": "Meter", "components": [{"type": "RectTransform"},
         {"type": "Image", "imageType": "Filled", "fillAmount": 0}]}]},
-    {"name": "GameManager", "components": [{"type": "GameManager", "healthBar": "Canvas/Meter#Image"}]}
+    {"name": "GameManager", "components": [{"type": "GameManager", "healthBar": "Canvas/Meter#Image", "levelTime": 600}]}
   ]})"));
   World& w = t.world();
   GameObject* hurdle = makeStaticBox(w, "Hurdle", {0, 0, 0}, {4, 0.5f, 1});
   hurdle->setTag("Hurdle");
   GameObject* rider = makeObject(w, "Rider", {0, 0.5f, 0});
   rider->addComponent<Rigidbody>();
-  for (float x : {-1.0f, 1.0f}) makeObject(w, "Wheel", {x, 0, 0}, rider)->addComponent<BoxCollider>()->size = {0.5f, 0.5f, 0.5f};
+  for (float x : {-1.0f, 1.0f})
+    makeObject(w, "Wheel", {x, 0, 0}, rider)->addComponent<BoxCollider>()->size = {0.5f, 0.5f, 0.5f};
   rider->addComponent<PlayerHit>();
   ContactLog* contacts = logContacts(rider);
-  framesUntil(t, [&] { return !contacts->collisions.empty(); }, 50);
+  framesUntil(
+      t, [&] { return !contacts->collisions.empty(); }, 50);
   ASSERT_EQ(contacts->collisions.size(), 2u);  // both wheels, same step
   auto* gm = t.find("GameManager")->getComponent<GameManager>();
   EXPECT_NEAR(gm->healthBar->fillAmount(), 0.1f * static_cast<float>(contacts->collisions[0].contactCount), 1e-5f);
@@ -135,42 +149,32 @@ TEST(CourseObjectsTest, AHurdleTouchedByTwoCollidersInOneStepHitsOnce) {
 
 // ---------------------------------------------------------------- thrown objects
 
-// Stands in for the throwing character: counts the reactions it is asked for.
-struct CountingThrower : Component {
-  int victories = 0;
-  int idles = 0;
-  void PlayVictoryAnimations() { ++victories; }
-  void PlayIdleAnimations() { ++idles; }
-  static void describe(Reflect<CountingThrower>& r) {
-    r.method("PlayVictoryAnimations", &CountingThrower::PlayVictoryAnimations);
-    r.method("PlayIdleAnimations", &CountingThrower::PlayIdleAnimations);
-  }
-};
-
+// A thrower holding a stone, the rider (with an audio source for the
+// thrower's hit sound), the sound manager with its damage clips, and the
+// damage meter.
 struct ThrowWorld : TestWorld {
-  ThrowWorld(bool withThrower = true) : TestWorld(kStep) {
-    // The character class itself arrives with the characters; until then this one answers to its name.
-    fake = TypeRegistry::instance().find(ObjectToBeHit::kThrowerClass) == nullptr;
-    if (fake) TypeRegistry::instance().add<CountingThrower>(ObjectToBeHit::kThrowerClass);
-    EXPECT_TRUE(loadSceneText(R"({"objects": [
+  explicit ThrowWorld(bool withThrower = true) : TestWorld(kStep) {
+    EXPECT_TRUE(loadSceneText(str(R"({"objects": [
       {"name": "Canvas", "components": [{"type": "Canvas"}], "children": [
         {"name": "Meter", "components": [{"type": "RectTransform"}, {"type": "Image", "imageType": "Filled", "fillAmount": 0}]}]},
-      {"name": "GameManager", "components": [{"type": "GameManager", "healthBar": "Canvas/Meter#Image"}]},
-      {"name": "Rider", "tag": "Player"},
+      {"name": "GameManager", "components": [{"type": "GameManager", "healthBar": "Canvas/Meter#Image", "levelTime": 600}]},
+      {"name": "Audio", "components": [{"type": "AudioSource", "playOnAwake": false},
+        {"type": "SoundsManager", "damageClip": ["asset:sounds/sfx/hurt_oof.ogg"]}]},
+      {"name": "Rider", "tag": "Player", "components": [{"type": "AudioSource", "playOnAwake": false}]},
       {"name": "Ground", "tag": "Ground"},
-      {"name": "Thrower", "children": [{"name": "Hand", "children": [{"name": "Stone",
+      {"name": "Thrower", "components": [)",
+                                  withThrower ? R"({"type": "CharacterAI"})" : "", R"(],
+       "children": [{"name": "Hand", "children": [{"name": "Stone",
         "components": [{"type": "MeshRenderer", "mesh": "sphere"}, {"type": "SphereCollider"}, {"type": "ObjectToBeHit"}],
         "children": [
           {"name": "Impact", "active": false, "components": [{"type": "ParticleSystem", "playOnAwake": false}]},
           {"name": "Shard1", "active": false}, {"name": "Shard2", "active": false}]}]}]}
-    ]})"));
-    if (withThrower) {
-      thrower = find("Thrower")->addComponent(ObjectToBeHit::kThrowerClass);
-    }
+    ]})")));
     frame();
     stone = find("Thrower/Hand/Stone");
     hit = stone->getComponent<ObjectToBeHit>();
     gm = find("GameManager")->getComponent<GameManager>();
+    riderSound = find("Rider")->getComponent<AudioSource>();
   }
   Collision contactWith(const char* other, int points) {
     Collision c;
@@ -178,11 +182,10 @@ struct ThrowWorld : TestWorld {
     c.contactCount = points;
     return c;
   }
-  bool fake = false;
-  Component* thrower = nullptr;
   GameObject* stone = nullptr;
   ObjectToBeHit* hit = nullptr;
   GameManager* gm = nullptr;
+  AudioSource* riderSound = nullptr;
 };
 
 TEST(CourseObjectsTest, AThrownObjectHitsOnceThenShowsItsImpactAndGoesHalfASecondLater) {
@@ -190,21 +193,19 @@ TEST(CourseObjectsTest, AThrownObjectHitsOnceThenShowsItsImpactAndGoesHalfASecon
     const char* other;
     int points;
     float damage;
-    int victories, idles;
+    bool rider;
   };
-  for (const Case& c : {Case{"Rider", 1, 0.01f, 1, 0}, Case{"Rider", 3, 0.03f, 1, 0}, Case{"Ground", 2, 0.0f, 0, 1}}) {
+  for (const Case& c : {Case{"Rider", 1, 0.01f, true}, Case{"Rider", 3, 0.03f, true}, Case{"Ground", 2, 0.0f, false}}) {
     SCOPED_TRACE(str(c.other, " ", c.points));
     ThrowWorld t;
     EXPECT_TRUE(t.log.contains("thrown by Thrower", "RIDE"));
+    Ref<GameObject> thrower(t.find("Thrower"));
     // Two contacts queued in the same step: the second does nothing.
     t.hit->onCollisionEnter(t.contactWith(c.other, c.points));
     t.hit->onCollisionEnter(t.contactWith("Rider", 5));
     EXPECT_NEAR(t.gm->healthBar->fillAmount(), c.damage, 1e-6f);
-    if (t.fake) {
-      auto* counter = static_cast<CountingThrower*>(t.thrower);
-      EXPECT_EQ(counter->victories, c.victories);
-      EXPECT_EQ(counter->idles, c.idles);
-    }
+    // A hit: the thrower celebrates with one damage clip on the rider.
+    EXPECT_EQ(t.riderSound->oneShotCount(), c.rider ? 1u : 0u);
     GameObject* impact = t.stone->transform()->child(0)->gameObject();
     EXPECT_TRUE(impact->activeSelf());
     EXPECT_TRUE(impact->getComponent<ParticleSystem>()->isPlaying());
@@ -217,12 +218,15 @@ TEST(CourseObjectsTest, AThrownObjectHitsOnceThenShowsItsImpactAndGoesHalfASecon
     EXPECT_TRUE(stone);
     t.runSeconds(0.06);
     EXPECT_FALSE(stone);
-    EXPECT_EQ(t.world().faultCount(), 0u);
+    // A miss: the thrower goes back to idle and leaves 10 s after the impact.
+    t.runSeconds(9.6);
+    EXPECT_EQ(static_cast<bool>(thrower), c.rider);
   }
 }
 
 TEST(CourseObjectsTest, AThrownObjectWithoutItsThrowerStillDamagesAndGoes) {
   ThrowWorld t(/*withThrower=*/false);
+  EXPECT_TRUE(t.log.contains("no CharacterAI among its parents", "RIDE"));
   t.hit->onCollisionEnter(t.contactWith("Rider", 2));
   EXPECT_TRUE(t.log.contains("no thrower to PlayVictoryAnimations", "CONFIG"));
   EXPECT_NEAR(t.gm->healthBar->fillAmount(), 0.02f, 1e-6f);

@@ -1,13 +1,14 @@
 // The ride start of the real "GamePlay" scene: which level and bicycle ride,
 // where the bicycle stands, the opening panel and caption, and what happens
 // to stored choices the scene cannot honour.
-#include <gtest/gtest.h>
-
 #include <string>
+
+#include <gtest/gtest.h>
 
 #include "bike/camSwitcher.h"
 #include "engine/core/Time.h"
 #include "engine/math/Euler.h"
+#include "engine/ui/Button.h"
 #include "tests/ride/RideTestKit.h"
 
 namespace fw::test {
@@ -24,9 +25,9 @@ TEST(GameManagerStartTest, RidesTheChosenLevelOfTheChosenSetWithTheChosenBicycle
     float timeLimit;
     bool oldSet;
   };
-  for (const Case& c : {Case{{1, 3, 1}, "Levels/SeaTracks/03", 110.0f, true},
-                        Case{{2, 2, 0}, "Levels/FunMode/02", 95.0f, false},
-                        Case{{3, 3, 1}, "Levels/FunMode/03", 100.0f, false}}) {
+  for (const Case& c :
+       {Case{{1, 3, 1}, "Levels/SeaTracks/03", 110.0f, true}, Case{{2, 2, 0}, "Levels/FunMode/02", 95.0f, false},
+        Case{{3, 3, 1}, "Levels/FunMode/03", 100.0f, false}}) {
     SCOPED_TRACE(c.levelPath);
     RideWorld t(c.choice, [] { Prefs::setInt(PrefKeys::kTotalCash, 95); });
     GameManager& gm = *t.gm;
@@ -70,6 +71,16 @@ TEST(GameManagerStartTest, LevelOneOpensWithTheLastPanelUnlessMockUpIsSet) {
     RideWorld t({2, 1, 0});
     EXPECT_TRUE(t.onlyPanel(t.gm->panelObjs.back()->name()));
     EXPECT_EQ(t.gm->panelObjs.back()->name(), "Tutorial");
+    // The welcome card holds the ride until its button is pressed.
+    EXPECT_EQ(Time::timeScale(), GameManager::kPausedTimeScale);
+    const float limit = t.gm->levelTime;
+    t.frame(180);
+    EXPECT_EQ(t.gm->levelTime, limit);
+    t.world().findObject("Canvas/Tutorial/Card/Go")->getComponent<Button>()->press();
+    EXPECT_TRUE(t.onlyPanel("Play"));
+    EXPECT_EQ(Time::timeScale(), 1.0f);
+    t.frame(61);
+    EXPECT_EQ(t.gm->levelTime, limit - 1.0f);
   }
   {
     RideWorld t({2, 1, 0}, [] { Prefs::setInt(PrefKeys::kMockUp, 1); });

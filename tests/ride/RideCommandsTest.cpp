@@ -1,9 +1,9 @@
 // The ride's commands, pressed through the buttons of the real "GamePlay"
 // scene where a button carries them: pause, resume, retry, home, next level,
 // and the unlock rule of a won level.
-#include <gtest/gtest.h>
-
 #include <string>
+
+#include <gtest/gtest.h>
 
 #include "engine/audio/AudioListener.h"
 #include "engine/core/Time.h"
@@ -124,7 +124,8 @@ TEST(RideCommandsTest, NextLevelRidesTheFollowingLevelAndAfterFifteenReturnsToTh
       ASSERT_NE(next, nullptr);
       EXPECT_NE(next, t.gm);
       EXPECT_EQ(next->levelText->text, str("Level: ", c.storedAfter));
-      EXPECT_TRUE(t.world().findObject(str("Levels/FunMode/", c.storedAfter < 10 ? "0" : "", c.storedAfter))->activeSelf());
+      EXPECT_TRUE(
+          t.world().findObject(str("Levels/FunMode/", c.storedAfter < 10 ? "0" : "", c.storedAfter))->activeSelf());
     }
   }
 }

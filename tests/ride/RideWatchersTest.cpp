@@ -1,10 +1,10 @@
 // How a ride of the real "GamePlay" scene ends: the finish, the four fails,
 // the level clock, and the rule that the first ending decides the ride.
-#include <gtest/gtest.h>
-
 #include <cmath>
 #include <limits>
 #include <string>
+
+#include <gtest/gtest.h>
 
 #include "engine/core/Time.h"
 #include "engine/physics/Rigidbody.h"
@@ -67,10 +67,13 @@ TEST(RideWatchersTest, EachFailShowsFailWithItsTimeScale) {
   };
   const std::vector<Case> cases = {
       {"damage meter full", {2, 2, 0}, [](RideWorld& t) { t.gm->TakeDamage(0.6f), t.gm->TakeDamage(0.6f); }, 1, 0.0f},
-      {"crash", {2, 2, 0}, [](RideWorld& t) { t.bike()->getComponent<bicycle_code>()->crashed = true; },
-       kSecond / 2 + 1, 1e-8f},
+      {"crash",
+       {2, 2, 0},
+       [](RideWorld& t) { t.bike()->getComponent<bicycle_code>()->crashed = true; },
+       kSecond / 2 + 1,
+       1e-8f},
       // Off the causeway into the sea: quarter speed for 2 s of real time.
-      {"water", {1, 1, 0}, [](RideWorld& t) { t.placeBike(glm::vec3(7.0f, 0.5f, 12.0f)); }, 2 * kSecond, 0.0f},
+      {"water", {1, 2, 0}, [](RideWorld& t) { t.placeBike(glm::vec3(7.0f, 0.5f, 12.0f)); }, 2 * kSecond, 0.0f},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.reason);

@@ -1,0 +1,26 @@
+#include "characters/CharacterAudienceAI.h"
+
+#include "engine/audio/AudioSource.h"
+#include "ride/GameManager.h"
+
+namespace fw {
+
+void CharacterAudienceAI::start() {
+  if (!startCrowd()) return;
+  startRoutine(Victory());
+}
+
+Routine CharacterAudienceAI::Victory() {
+  co_await waitUntil([] { return GameManager::Instance()->levelWon; });
+  crossFadeRandom(victoryAnimationsNames, "victoryAnimationsNames");
+  if (auto* cheer = getComponent<AudioSource>(); cheer != nullptr && cheer->clip) cheer->play();
+}
+
+void CharacterAudienceAI::describe(Reflect<CharacterAudienceAI>& r) {
+  r.field("animationsNames", &CharacterAudienceAI::animationsNames);
+  r.field("victoryAnimationsNames", &CharacterAudienceAI::victoryAnimationsNames);
+  r.field("animController", &CharacterAudienceAI::animController);
+  r.method("Victory", &CharacterAudienceAI::Victory);
+}
+
+}  // namespace fw

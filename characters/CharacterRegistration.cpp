@@ -1,0 +1,19 @@
+#include "characters/CharacterRegistration.h"
+
+#include "characters/CharacterAI.h"
+#include "characters/CharacterAITaunters.h"
+#include "characters/CharacterAudienceAI.h"
+#include "characters/CharacterOrroAudienceAI.h"
+#include "engine/reflect/TypeRegistry.h"
+
+namespace fw {
+
+void registerCharacterComponents() {
+  TypeRegistry& r = TypeRegistry::instance();
+  r.add<CharacterAI>("CharacterAI");
+  r.add<CharacterAITaunters>("CharacterAITaunters");
+  r.add<CharacterAudienceAI>("CharacterAudienceAI");
+  r.add<CharacterOrroAudienceAI>("CharacterOrroAudienceAI");
+}
+
+}  // namespace fw

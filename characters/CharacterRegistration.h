@@ -1,0 +1,6 @@
+#pragma once
+// Registers the characters beside the course (throwers, taunters and the two
+// kinds of spectator) with the type registry; called once at start-up.
+namespace fw {
+void registerCharacterComponents();
+}

@@ -1,0 +1,67 @@
+// `freewheel --ride MODE LEVEL`: the choices stored as the level screen
+// stores them, and the run starting in "GamePlay".
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "app/AppOptions.h"
+#include "app/Application.h"
+#include "engine/core/Log.h"
+#include "engine/prefs/PrefStore.h"
+#include "ride/PrefKeys.h"
+#include "tests/support/TempDir.h"
+
+namespace fw {
+namespace {
+
+TEST(RideOptionTest, ParsesModeAndLevelAndRefusesWhatTheMenuCouldNotChoose) {
+  AppOptions::ParseResult good = AppOptions::parse({"--ride", "1", "15"});
+  ASSERT_TRUE(good.ok()) << good.error;
+  ASSERT_TRUE(good.options.ride);
+  EXPECT_EQ(good.options.ride->mode, 1);
+  EXPECT_EQ(good.options.ride->level, 15);
+  struct Case {
+    std::vector<std::string> args;
+    const char* error;
+  };
+  for (const Case& c : {Case{{"--ride", "1", "0"}, "--ride needs a level from 1 to 15, not \"0\""},
+                        Case{{"--ride", "1", "16"}, "--ride needs a level from 1 to 15, not \"16\""},
+                        Case{{"--ride", "sea", "2"}, "--ride needs a whole-number mode, not \"sea\""},
+                        Case{{"--ride", "1"}, "--ride needs a value: --ride MODE LEVEL"},
+                        Case{{"--ride", "2", "3", "--scene", "MainMenu"}, "--ride starts in GamePlay"}}) {
+    AppOptions::ParseResult r = AppOptions::parse(c.args);
+    EXPECT_FALSE(r.ok());
+    EXPECT_NE(r.error.find(c.error), std::string::npos) << r.error;
+  }
+  EXPECT_NE(AppOptions::helpText().find("--ride MODE LEVEL"), std::string::npos);
+}
+
+TEST(RideOptionTest, StoresTheChoicesAndStartsTheRide) {
+  struct Case {
+    int mode, level;
+    const char* gameMode;
+  };
+  for (const Case& c : {Case{1, 2, "SeaTracks"}, Case{2, 3, "FunMode"}, Case{7, 1, "FunMode"}}) {
+    SCOPED_TRACE(c.gameMode);
+    test::TempDir data;
+    AppOptions options;
+    options.headless = true;
+    options.frames = 3;
+    options.dataDir = data.path();
+    options.ride = AppOptions::Ride{c.mode, c.level};
+    LogCapture log;
+    {
+      Application app(options);
+      EXPECT_EQ(app.run(), AppOptions::kExitOk);
+    }
+    EXPECT_TRUE(log.contains("loaded \"GamePlay\"", "SCENE"));
+    auto store = PrefStore::open(data.path());
+    EXPECT_EQ(store->getInt(PrefKeys::kMode), c.mode);
+    EXPECT_EQ(store->getString(PrefKeys::kGameMode), c.gameMode);
+    EXPECT_EQ(store->getInt(PrefKeys::kLevel), c.level);
+    EXPECT_FALSE(log.contains("stored \"Level\"", "CONFIG"));
+  }
+}
+
+}  // namespace
+}  // namespace fw
