@@ -330,7 +330,7 @@ def biquad(x, kind, freq, q, sr, gain_db=0.0):
 def svf(x, cutoffs, q, sr, mode="bp"):
     """State-variable filter (trapezoidal) with a per-sample cutoff list (Hz).
 
-    mode 'lp', 'bp' (unity peak) or 'hp'. Stable for any cutoff below sr / 2.
+    mode 'lp', 'bp' (peak gain 1) or 'hp'. Stable for any cutoff below sr / 2.
     """
     out = [0.0] * len(x)
     ic1 = ic2 = 0.0
