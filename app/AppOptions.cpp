@@ -60,7 +60,7 @@ const std::vector<OptionSpec>& optionTable() {
          o.frames = n;
          return {};
        }},
-      {"--scene", nullptr, 1, "NAME|INDEX", "start in this scene (a build index or a name) instead of build index 0",
+      {"--scene", nullptr, 1, "NAME|INDEX", "start in this scene (a build index or a name) instead of the start scene",
        [](AppOptions& o, const Values& v) -> std::string {
          int index = 0;
          if (parseWhole(v[0], index)) {

@@ -219,7 +219,9 @@ TEST(FreewheelProgram, ScreenshotOfTheLastFrameShowsTheSky) {
   if (!SdlPlatform::displayAvailable(why)) GTEST_SKIP() << "no display: " << why;
   TempDir data;
   fs::path shot = data.path() / "shot.png";
-  RunResult r = runFreewheel({"--frames", "30", "--screenshot", shot.string(), "--data-dir", data.path().string()});
+  // "Splash" has no camera yet, so the window shows the platform's own sky clear.
+  RunResult r = runFreewheel(
+      {"--scene", "Splash", "--frames", "30", "--screenshot", shot.string(), "--data-dir", data.path().string()});
   ASSERT_EQ(r.exitCode, 0) << r.err;
   ASSERT_TRUE(fs::exists(shot)) << r.err;
   EXPECT_FALSE(fs::exists(shot.string() + ".partial"));
