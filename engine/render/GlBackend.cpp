@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdlib>
 
 #include "engine/core/Log.h"
 #include "engine/platform/SdlPlatform.h"
@@ -689,8 +688,7 @@ void GlBackend::drawPass(const PassSetup& pass) {
   int drawn = 0;
   for (const DrawItem& item : pass.opaque) {
     drawMesh(item, pass);
-    static const int every = std::getenv("FW_EXP_N") ? std::atoi(std::getenv("FW_EXP_N")) : kSoftwareFlushDraws;
-    if (software_ && ++drawn % every == 0) glFlush();
+    if (software_ && ++drawn % kSoftwareFlushDraws == 0) glFlush();
   }
   if (pass.clear == CameraClearFlags::Skybox) drawSky(pass);
 
