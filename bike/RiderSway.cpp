@@ -78,7 +78,8 @@ void RiderSway::fixedUpdate() {
   }
   pitch = std::clamp(pitch, -maxPitch, maxPitch);
   yaw = std::clamp(yaw, -maxYaw, maxYaw);
-  transform()->setLocalRotation(Euler::toQuat(glm::vec3(pitch, yaw, 0.0f)));
+  const glm::quat q = Euler::toQuat(glm::vec3(pitch, yaw, 0.0f));
+  if (q != transform()->localRotation()) transform()->setLocalRotation(q);
 }
 
 void RiderSway::describe(Reflect<RiderSway>& r) {

@@ -12,6 +12,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
 #include "engine/core/World.h"
+#include "engine/math/Euler.h"
 #include "engine/physics/HingeJoint.h"
 #include "engine/physics/Rigidbody.h"
 
@@ -209,16 +210,16 @@ void biker_logic_mecanim::speedLayers() {
   }
 }
 
-void biker_logic_mecanim::update() {
-  if (!fakeCharPhysJoint) return;
+void biker_logic_mecanim::start() {
+  // A hub made after this rider woke up is found here; later ones are not looked for.
   findPartners();
-  if (!outsideControls) {
-    if (!warnedHub_) {
-      warnedHub_ = true;
-      Log::error("CONFIG", str(describePath(), ": no controlHub on \"", kHubName, "\"; the rider does nothing"));
-    }
-    return;
+  if (!outsideControls && fakeCharPhysJoint) {
+    Log::error("CONFIG", str(describePath(), ": no controlHub on \"", kHubName, "\"; the rider does nothing"));
   }
+}
+
+void biker_logic_mecanim::update() {
+  if (!fakeCharPhysJoint || !outsideControls) return;
   const controlHub& hub = *outsideControls;
   const float dt = Time::deltaTime();
   const float H = hub.Horizontal;
@@ -227,9 +228,11 @@ void biker_logic_mecanim::update() {
   const float VMS = hub.VerticalMassShift;
 
   // 1. The body proxy's pitch and yaw, the rider's own roll.
+  // (Written only when it changes: a write re-places the whole skeleton below.)
   const glm::vec3 proxy = fakeCharPhysJoint->localEulerAngles();
   const glm::vec3 own = transform()->localEulerAngles();
-  transform()->setLocalEulerAngles(glm::vec3(proxy.x, proxy.y, own.z));
+  const glm::quat turned = Euler::toQuat(glm::vec3(proxy.x, proxy.y, own.z));
+  if (turned != transform()->localRotation()) transform()->setLocalRotation(turned);
 
   // 2. Ramps.
   if (H < 0.0f && bikerLeanAngle > -1.0f) setLean(std::max(bikerLeanAngle - kLeanRate * dt, H));

@@ -131,6 +131,7 @@ class biker_logic_mecanim : public Component {
   GameObject* ragdollCopy() const { return ragdoll_.get(); }
 
   void awake() override;
+  void start() override;
   void update() override;
   void onAnimatorIK(int layer) override;
 
@@ -152,7 +153,6 @@ class biker_logic_mecanim : public Component {
   // Physics step count at the last frame that saw the hub's restart request.
   std::uint64_t restartStep_ = 0;
   bool restartSeen_ = false;
-  bool warnedHub_ = false;
   bool warnedAnimator_ = false;
 };
 

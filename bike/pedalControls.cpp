@@ -9,6 +9,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
 #include "engine/input/VirtualInput.h"
+#include "engine/math/Euler.h"
 #include "engine/physics/Rigidbody.h"
 
 namespace fw {
@@ -66,7 +67,7 @@ Rigidbody* pedalControls::body() const {
   Transform* t = stuntBike.get();
   Rigidbody* rb = t ? t->gameObject()->getComponent<Rigidbody>() : nullptr;
   if (!rb && !warnedBody_) {
-    const_cast<pedalControls*>(this)->warnedBody_ = true;
+    warnedBody_ = true;
     Log::error("CONFIG", str(describePath(), ": stuntBike has no Rigidbody; the stunts push nothing"));
   }
   return rb;
@@ -126,7 +127,8 @@ void pedalControls::fixedUpdate() {
       glm::vec3 m = marker->localPosition();
       if (std::fabs(m.x) < 0.1f) {
         const glm::vec3 e = root->localEulerAngles();
-        root->setLocalEulerAngles(glm::vec3(e.x, e.y, m.x * 200.0f));
+        const float roll = m.x * 200.0f;
+        if (std::fabs(Euler::wrap180(e.z - roll)) > 1e-4f) root->setLocalEulerAngles(glm::vec3(e.x, e.y, roll));
       }
       // Mended: the weight follows the rider's body as it turns away from its
       // rest pose. Taken literally (|x| / 25 − 0.02) the term shifts the
@@ -145,8 +147,10 @@ void pedalControls::fixedUpdate() {
 
   if (Transform* root = veloMan.get()) {
     glm::vec3 p = root->localPosition();
-    p.x = H / 10.0f;
-    root->setLocalPosition(p);
+    if (p.x != H / 10.0f) {
+      p.x = H / 10.0f;
+      root->setLocalPosition(p);
+    }
   }
 }
 

@@ -95,7 +95,7 @@ class pedalControls : public Component {
   float hopPitchDown = 20000.0f;  // about +crank right after 0.3 s
   float flipTorque = 20000.0f;    // about −crank right, eleven pulses (2500000)
   float flipLift = 88000.0f;      // world up with the first pulse (0)
-  float turnTorque = 10000.0f;    // about the body's up, six pulses
+  float turnTorque = 11400.0f;    // about the body's up, six pulses (10000)
   float turnLift = 32000.0f;      // world up with the first pulse (0)
   float shiftLift = 45000.0f;     // world up, at the start of a hop-shift
   float shiftPitch = 4000.0f;     // body x after 0.1 s (− to the right, + to the left)
@@ -146,7 +146,7 @@ class pedalControls : public Component {
   int flips_ = 0;
   int hops_ = 0;
   bool ready_ = false;
-  bool warnedBody_ = false;
+  mutable bool warnedBody_ = false;
 };
 
 }  // namespace fw

@@ -140,6 +140,28 @@ TEST(Stunts, TheBunnyHopClearsAHurdleOfFortyCentimetres) {
   EXPECT_GT(r.position().z, hurdleZ + 3.0f) << "rode on past it";
 }
 
+TEST(Stunts, TheSidewaysHopsJumpToTheirSide) {
+  for (const char* key : {"b", "u"}) {
+    SCOPED_TRACE(key);
+    const float side = std::string(key) == "b" ? 1.0f : -1.0f;
+    BikeRig r;
+    ASSERT_TRUE(r.rideUpTo(14.0f, 0.8993f));
+    const glm::vec3 right = r.bike.transform()->right();
+    const glm::vec3 start = r.position();
+    press(r, key);
+    EXPECT_TRUE(r.bike.linkToStunt->bunnyHope);
+    float highest = 0.0f;
+    for (int i = 0; i < 220; ++i) {  // 1.1 s: its five waits end on frames
+      r.t.frame();
+      highest = std::max(highest, r.position().y - start.y);
+    }
+    EXPECT_GT(side * glm::dot(r.position() - start, right), 0.25f) << "moved to its side";
+    EXPECT_GT(highest, 0.3f) << "in the air";
+    EXPECT_FALSE(r.bike.crashed);
+    EXPECT_FALSE(r.bike.linkToStunt->bunnyHope) << "a hop-shift lasts 1.0 s";
+  }
+}
+
 TEST(Stunts, ACrashAngleDuringAFlipIsNoCrashButDuringAHopItIs) {
   for (const char* key : {"n", "space"}) {
     SCOPED_TRACE(key);
