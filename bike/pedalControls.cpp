@@ -191,14 +191,18 @@ Routine pedalControls::StuntBunnyHope() {
   bunnyHope = hops_ > 0;
 }
 
-Routine pedalControls::StuntBackFlip360() {
-  playRider("backflip360");
-  beginSuspend(true);
+void pedalControls::dropCoMMarker() {
   if (Transform* marker = CoM.get()) {
     glm::vec3 m = marker->localPosition();
     m.y = 0.0f;
     marker->setLocalPosition(m);
   }
+}
+
+Routine pedalControls::StuntBackFlip360() {
+  playRider("backflip360");
+  beginSuspend(true);
+  dropCoMMarker();
   if (Rigidbody* rb = body()) {
     rb->addForce(glm::vec3(0.0f, flipLift, 0.0f));
     rb->addTorque(-flipTorque * crankRight());
@@ -214,11 +218,7 @@ Routine pedalControls::StuntBackFlip360() {
 Routine pedalControls::StuntTurnLeft180() {
   playRider("rightflip180");
   beginSuspend(true);
-  if (Transform* marker = CoM.get()) {
-    glm::vec3 m = marker->localPosition();
-    m.y = 0.0f;
-    marker->setLocalPosition(m);
-  }
+  dropCoMMarker();
   if (Rigidbody* rb = body()) {
     rb->addForce(glm::vec3(0.0f, turnLift, 0.0f));
     rb->addRelativeTorque(glm::vec3(0.0f, turnTorque, 0.0f));

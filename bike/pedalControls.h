@@ -135,6 +135,8 @@ class pedalControls : public Component {
   glm::vec3 crankRight() const;
   void turnCrank(float degrees);
   void playRider(const char* stunt);
+  // Flips and turns start with the centre-of-mass marker at height 0.
+  void dropCoMMarker();
   void beginSuspend(bool flip);
   void endSuspend(bool flip);
   void syncEnergy();
