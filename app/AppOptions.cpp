@@ -115,6 +115,12 @@ const std::vector<OptionSpec>& optionTable() {
          o.ride = ride;
          return {};
        }},
+      {"--autopilot", nullptr, 0, nullptr,
+       "with --ride: the autopilot rides the level, prints \"ride: mode=M level=L outcome=... reason=R time=S coins=N\" and quits",
+       [](AppOptions& o, const Values&) -> std::string {
+         o.autopilot = true;
+         return {};
+       }},
       {"--frame-stats", nullptr, 1, "FILE",
        "write each frame's time and swap time (ms) to FILE as CSV, and the time to the first presented frame",
        [](AppOptions& o, const Values& v) -> std::string {
@@ -144,6 +150,8 @@ std::string checkCombination(const AppOptions& o) {
   if (!o.screenshot.empty() && o.headless) return "--screenshot needs the window; it cannot be used with --headless";
   if (!o.screenshot.empty() && !o.frames) return "--screenshot needs --frames N (it saves the last frame)";
   if (o.ride && (o.sceneIndex || !o.sceneName.empty())) return "--ride starts in GamePlay; it cannot be used with --scene";
+  if (o.autopilot && !o.ride) return "--autopilot needs --ride MODE LEVEL";
+  if (o.autopilot && !o.driveScript.empty()) return "--autopilot and --drive both ride the bicycle; give one";
   return {};
 }
 
@@ -225,7 +233,9 @@ std::string AppOptions::helpText() {
     }
     text += left + spec.help + "\n";
   }
-  text += "\nexit status: 0 clean end, 1 start-up error, 2 bad command line\n";
+  text +=
+      "\nexit status: 0 clean end, 1 start-up error, 2 bad command line;"
+      " with --autopilot: 0 Complete, 1 Fail, 2 the autopilot could not ride\n";
   return text;
 }
 

@@ -3,7 +3,8 @@
 //
 //   freewheel [--help] [--headless] [--frames N] [--scene NAME|INDEX]
 //             [--data-dir DIR] [--seed N] [--fixed-dt S] [--screenshot FILE]
-//             [--drive SCRIPT] [--ride MODE LEVEL] [--frame-stats FILE]
+//             [--drive SCRIPT] [--ride MODE LEVEL] [--autopilot]
+//             [--frame-stats FILE]
 //
 // Values are given as `--opt value` or `--opt=value`. Options are one table in
 // AppOptions.cpp (name, value names, help, a parser for the values); a new
@@ -22,6 +23,10 @@ class AppOptions {
   static constexpr int kExitOk = 0;
   static constexpr int kExitStartupError = 1;  // bad data, no display, scene that does not build
   static constexpr int kExitUsage = 2;         // bad command line
+  // With --autopilot: the ride's outcome (an autopilot that cannot ride exits 2).
+  static constexpr int kExitRideComplete = 0;
+  static constexpr int kExitRideFailed = 1;
+  static constexpr int kExitRideError = 2;
 
   struct ParseResult;
 
@@ -58,6 +63,9 @@ class AppOptions {
     int level = 1;
   };
   std::optional<Ride> ride;
+  // With --ride: the autopilot (ride/Autopilot.h) rides, the program prints
+  // its one result line and exits with the outcome.
+  bool autopilot = false;
   // Per-frame timings written as CSV (app/FrameStats.h); empty: none.
   std::filesystem::path frameStats;
 };

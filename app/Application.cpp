@@ -22,6 +22,7 @@
 #include "engine/prefs/Prefs.h"
 #include "engine/scene/Content.h"
 #include "engine/scene/SceneManager.h"
+#include "ride/Autopilot.h"
 #include "ride/PrefKeys.h"
 
 namespace fw {
@@ -112,6 +113,13 @@ int Application::run() {
                           : str("the game quit after ", framesRun_, " of ", *options_.frames, " frames");
     return fail(str("screenshot not saved: ", why));
   }
+  if (options_.autopilot) {
+    if (!rideStatus_) {
+      std::cerr << "freewheel: the ride stopped before the autopilot saw its ending\n";
+      return AppOptions::kExitRideError;
+    }
+    return *rideStatus_;
+  }
   return AppOptions::kExitOk;
 }
 
@@ -134,6 +142,8 @@ int Application::startUp() {
     // A replay runs on the clock of its script: fixed frames, not held to real time.
     if (!options_.fixedDt) options_.fixedDt = 1.0 / 60.0;
   }
+  // A headless autopilot ride runs as fast as it computes, on 60 fps frames.
+  if (options_.autopilot && options_.headless && !options_.fixedDt) options_.fixedDt = 1.0 / 60.0;
 
   std::filesystem::path dataDir = options_.dataDirectory();
   Log::info("APP", str("Freewheel starting, data in ", dataDir.string()));
@@ -205,6 +215,16 @@ int Application::startUp() {
   if (!options_.driveScript.empty()) {
     GameObject* driver = world_->createObject("DriveScript");
     driver->addComponent<DriveScript>()->setEvents(std::move(driveEvents));
+  }
+  if (options_.autopilot) {
+    Autopilot* pilot = world_->createObject("Autopilot")->addComponent<Autopilot>();
+    pilot->onFinished = [this](const Autopilot::Result& r) {
+      std::cout << Autopilot::resultLine(r) << std::endl;
+      rideStatus_ = r.outcome == "Complete" ? AppOptions::kExitRideComplete
+                    : r.outcome == "Fail"   ? AppOptions::kExitRideFailed
+                                            : AppOptions::kExitRideError;
+      world_->requestQuit();
+    };
   }
   return -1;
 }

@@ -17,6 +17,7 @@
 #include <chrono>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "app/AppOptions.h"
@@ -65,6 +66,7 @@ class Application {
   std::uint64_t framesRun_ = 0;
   FrameStats frameStats_;  // open with --frame-stats
   bool firstPresentLogged_ = false;
+  std::optional<int> rideStatus_;  // the exit status an autopilot ride reported
 };
 
 }  // namespace fw

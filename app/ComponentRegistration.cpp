@@ -23,6 +23,9 @@
 #include "engine/render/RenderRegistration.h"
 #include "engine/ui/UiRegistration.h"
 #include "frontend/AudioPanel.h"
+#include "frontend/LoadMenu.h"
+#include "frontend/LoadingAnimation.h"
+#include "frontend/LoadingGame.h"
 #include "frontend/SoundsManager.h"
 #include "ride/RideRegistration.h"
 
@@ -65,6 +68,11 @@ void registerComponents() {
   // Game: the front end's sound manager and its settings panel.
   TypeRegistry::instance().add<SoundsManager>("SoundsManager");
   TypeRegistry::instance().add<AudioPanel>("AudioPanel");
+
+  // Game: the front end's loading panels.
+  TypeRegistry::instance().add<LoadMenu>("LoadMenu");
+  TypeRegistry::instance().add<LoadingGame>("LoadingGame");
+  TypeRegistry::instance().add<LoadingAnimation>("LoadingAnimation");
 }
 
 }  // namespace fw

@@ -150,7 +150,7 @@ void DriveScript::start() {
 }
 
 void DriveScript::apply(const DriveEvent& e) {
-  ControlInputs& k = hub_->keyboard;
+  ControlInputs& k = hub_->assist;
   const std::string& n = e.input;
   const bool held = e.value != 0.0f;
   if (n == "Vertical")

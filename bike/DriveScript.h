@@ -1,8 +1,8 @@
 #pragma once
 // A scripted rider for headless rides (`freewheel --drive SCRIPT`, tests,
-// benchmarks). It feeds the input hub as the keyboard reader would: it
-// writes the hub's keyboard record and merges it once per frame, so a touch
-// stick or a direct field write behaves as with a real keyboard.
+// benchmarks). It feeds the input hub as a reader does: it writes the hub's
+// `assist` record and merges once per frame, so the scene's own keyboard and
+// touch readers (with no key or finger down) leave its input alone.
 //
 // Script text, one event per line, `#` starts a comment:
 //

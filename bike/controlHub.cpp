@@ -6,17 +6,18 @@ namespace fw {
 
 namespace {
 float larger(float a, float b) { return std::fabs(b) > std::fabs(a) ? b : a; }
+float largest(float a, float b, float c) { return larger(larger(a, b), c); }
 }  // namespace
 
 void controlHub::merge() {
-  Vertical = larger(keyboard.Vertical, touch.Vertical);
-  Horizontal = larger(keyboard.Horizontal, touch.Horizontal);
-  VerticalMassShift = larger(keyboard.VerticalMassShift, touch.VerticalMassShift);
-  HorizontalMassShift = larger(keyboard.HorizontalMassShift, touch.HorizontalMassShift);
-  rearBrakeOn = keyboard.rearBrakeOn || touch.rearBrakeOn;
-  restartBike = keyboard.restartBike || touch.restartBike;
-  fullRestartBike = keyboard.fullRestartBike || touch.fullRestartBike;
-  reverse = keyboard.reverse || touch.reverse;
+  Vertical = largest(keyboard.Vertical, touch.Vertical, assist.Vertical);
+  Horizontal = largest(keyboard.Horizontal, touch.Horizontal, assist.Horizontal);
+  VerticalMassShift = largest(keyboard.VerticalMassShift, touch.VerticalMassShift, assist.VerticalMassShift);
+  HorizontalMassShift = largest(keyboard.HorizontalMassShift, touch.HorizontalMassShift, assist.HorizontalMassShift);
+  rearBrakeOn = keyboard.rearBrakeOn || touch.rearBrakeOn || assist.rearBrakeOn;
+  restartBike = keyboard.restartBike || touch.restartBike || assist.restartBike;
+  fullRestartBike = keyboard.fullRestartBike || touch.fullRestartBike || assist.fullRestartBike;
+  reverse = keyboard.reverse || touch.reverse || assist.reverse;
 }
 
 void controlHub::describe(Reflect<controlHub>& r) {

@@ -5,10 +5,12 @@
 // physics step. All values are zero/false when created and persist until a
 // writer changes them.
 //
-// The keyboard poll and the touch sticks keep their own records (`keyboard`,
-// `touch`) and merge them into the public fields with `merge()` once each has
-// written: axes take the input of largest magnitude, buttons are OR-ed, so a
-// touch stick is never wiped by the next keyboard poll. Other code may still
+// The keyboard poll, the touch sticks and the scripted riders (the drive
+// script and the autopilot) keep their own records (`keyboard`, `touch`,
+// `assist`) and merge them into the public fields with `merge()` once each
+// has written: axes take the input of largest magnitude, buttons are OR-ed,
+// so a touch stick is never wiped by the next keyboard poll, and a scripted
+// rider is never wiped by a keyboard with no key down. Other code may still
 // write single public fields directly (the finish sets rearBrakeOn, the
 // bicycle clears reverse when it honours it); such a write holds until the
 // next merge.
@@ -44,9 +46,10 @@ class controlHub : public Component {
   bool fullRestartBike = false;
   bool reverse = false;
 
-  // The two readers' own records.
+  // The readers' own records.
   ControlInputs keyboard;
   ControlInputs touch;
+  ControlInputs assist;
 
   // Writes the merged records into the public fields.
   void merge();

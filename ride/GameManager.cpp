@@ -245,9 +245,10 @@ void GameManager::showCoins(int balance) {
 
 // ---------------------------------------------------------------- watchers
 
-bool GameManager::decide(Ending ending) {
+bool GameManager::decide(Ending ending, const char* reason) {
   if (ending_ != Ending::None) return false;
   ending_ = ending;
+  endingReason_ = reason;
   if (ending == Ending::Won) levelWon = true;
   return true;
 }
@@ -261,7 +262,7 @@ void GameManager::showEnding(float timeScale, const char* panel) {
 Routine GameManager::winRoutine() {
   co_await waitUntil([this] { return isWin; });
   isWin = false;
-  if (!decide(Ending::Won)) {
+  if (!decide(Ending::Won, "finish")) {
     Log::info(kTag, "finish reached after the ride had already failed: no win recorded");
     co_return;
   }
@@ -297,13 +298,13 @@ void GameManager::celebrate() {
 
 Routine GameManager::HealthChecker() {
   co_await waitUntil([this] { return healthBar && healthBar->fillAmount() >= kFullDamage; });
-  if (!decide(Ending::Failed)) co_return;
+  if (!decide(Ending::Failed, "damage")) co_return;
   showEnding(0.0f, "Fail");
 }
 
 Routine GameManager::WaterFailCheck() {
   co_await waitUntil([this] { return isLost; });
-  if (!decide(Ending::Failed)) co_return;
+  if (!decide(Ending::Failed, "water")) co_return;
   Time::setTimeScale(kWaterTimeScale);
   // Twice the time scale in game seconds: 2 s of real time at quarter speed.
   co_await waitSeconds(2.0 * static_cast<double>(Time::timeScale()));
@@ -315,7 +316,7 @@ Routine GameManager::CycleColliderFailCheck() {
     bicycle_code* bicycle = world()->findObjectOfType<bicycle_code>();
     return bicycle != nullptr && bicycle->crashed;
   });
-  if (!decide(Ending::Failed)) co_return;
+  if (!decide(Ending::Failed, "crash")) co_return;
   co_await waitSeconds(0.5 * static_cast<double>(Time::timeScale()));
   showEnding(kCrashTimeScale, "Fail");
 }
@@ -327,7 +328,7 @@ Routine GameManager::LevelTimer() {
     if (ending_ != Ending::None) co_return;
     levelTime -= 1.0f;
     if (timerText) timerText->text = formatClock(levelTime);
-    if (levelTime <= 0.0f && decide(Ending::Failed)) {
+    if (levelTime <= 0.0f && decide(Ending::Failed, "time")) {
       showEnding(0.0f, "Fail");
       co_return;
     }

@@ -115,6 +115,9 @@ class GameManager : public Component {
   void LevelCheck();
 
   Ending ending() const { return ending_; }
+  // What decided the ending: "finish", or the failing watcher's "damage",
+  // "water", "crash" or "time"; empty while the ride goes on.
+  const std::string& endingReason() const { return endingReason_; }
   bool isInert() const { return inert_; }
   // The level list the stored "Mode" selects.
   std::vector<LevelData>& levelsForMode();
@@ -132,7 +135,7 @@ class GameManager : public Component {
   // The chosen bicycle after PlayerTransformer (null before, or none).
   GameObject* chosenBicycle() const { return chosenBicycle_.get(); }
   // Claims the ride's ending; false when another ending came first.
-  bool decide(Ending ending);
+  bool decide(Ending ending, const char* reason);
   // Time scale, every panel hidden, `panel` shown.
   void showEnding(float timeScale, const char* panel);
   void showCoins(int balance);
@@ -142,6 +145,7 @@ class GameManager : public Component {
 
   bool inert_ = false;
   Ending ending_ = Ending::None;
+  std::string endingReason_;
   Ref<GameObject> chosenBicycle_;
 };
 

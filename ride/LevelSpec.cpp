@@ -39,6 +39,22 @@ LevelSpec::Surface LevelSpec::surfaceAt(float distance) const {
   return out;
 }
 
+float LevelSpec::distanceAt(float z) const {
+  float travelled = 0.0f;
+  float z0 = 0.0f;
+  for (std::size_t i = 0; i < track.size(); ++i) {
+    const Segment& s = track[i];
+    const float c = std::cos(s.slope * kDegToRad);
+    const float depth = s.length * c;
+    if (z <= z0 + depth || i + 1 == track.size()) {
+      return std::clamp(travelled + std::max(z - z0, 0.0f) / c, 0.0f, length());
+    }
+    z0 += depth;
+    travelled += s.length;
+  }
+  return 0.0f;
+}
+
 float LevelSpec::lowestSurface() const {
   float y = 0.0f, low = 0.0f;
   for (const Segment& s : track) {

@@ -83,6 +83,10 @@ struct LevelSpec {
   float length() const;
   // The surface at `distance` m along the track (clamped to the track).
   Surface surfaceAt(float distance) const;
+  // The distance along the track (m) of the surface point at forward
+  // position `z` (m, in the level's frame): the inverse of surfaceAt's z,
+  // clamped to the track.
+  float distanceAt(float z) const;
   // Lowest and highest surface height of the track (m).
   float lowestSurface() const;
   float highestSurface() const;

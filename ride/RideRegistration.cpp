@@ -1,6 +1,7 @@
 #include "ride/RideRegistration.h"
 
 #include "engine/reflect/TypeRegistry.h"
+#include "ride/Autopilot.h"
 #include "ride/CameraClass.h"
 #include "ride/CoinsCollection.h"
 #include "ride/DestroyCoinsParticles.h"
@@ -34,6 +35,7 @@ void registerRideComponents() {
   r.add<CameraClass>("CameraClass");
   r.add<ParkingInOutChecker>("ParkingInOutChecker");
   r.add<ShowObjects>("ShowObjects");
+  r.add<Autopilot>("Autopilot");
 }
 
 }  // namespace fw

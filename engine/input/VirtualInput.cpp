@@ -44,6 +44,16 @@ void VirtualInput::releaseButton(std::string_view name) {
   if (VirtualInput* layer = currentLayer()) layer->release(name);
 }
 
+void VirtualInput::queuePress(std::string_view name) {
+  if (VirtualInput* layer = currentLayer()) layer->queue(name, true);
+}
+
+void VirtualInput::queueRelease(std::string_view name) {
+  if (VirtualInput* layer = currentLayer()) layer->queue(name, false);
+}
+
+void VirtualInput::queue(std::string_view name, bool press) { queued_.emplace_back(std::string(name), press); }
+
 bool VirtualInput::getButton(std::string_view name) {
   VirtualInput* layer = currentLayer();
   return layer != nullptr && layer->held(name);
@@ -127,6 +137,14 @@ bool VirtualInput::wentUp(std::string_view name) const {
 
 void VirtualInput::beginFrame() {
   for (auto& [name, state] : buttons_) state.down = state.up = false;
+  std::vector<std::pair<std::string, bool>> queued;
+  queued.swap(queued_);
+  for (const auto& [name, press] : queued) {
+    if (press)
+      this->press(name);
+    else
+      release(name);
+  }
 }
 
 }  // namespace fw

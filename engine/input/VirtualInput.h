@@ -19,6 +19,8 @@
 #include <map>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 namespace fw {
 
@@ -34,6 +36,11 @@ class VirtualInput {
   static float getAxis(std::string_view name);
   static void pressButton(std::string_view name);
   static void releaseButton(std::string_view name);
+  // A press or release that takes effect at the start of the next frame, as
+  // a hardware event would: for code that decides in its update, after
+  // readers of this frame may already have looked.
+  static void queuePress(std::string_view name);
+  static void queueRelease(std::string_view name);
   static bool getButton(std::string_view name);
   static bool getButtonDown(std::string_view name);
   static bool getButtonUp(std::string_view name);
@@ -47,13 +54,17 @@ class VirtualInput {
   bool wentDown(std::string_view name) const;
   bool wentUp(std::string_view name) const;
 
-  // Called by Input::beginFrame.
+  void queue(std::string_view name, bool press);
+
+  // Called by Input::beginFrame: clears last frame's down/up, then applies
+  // the queued presses and releases in the order they came.
   void beginFrame();
 
   void setHardwareFallback(bool on) { fallback_ = on; }
   bool hardwareFallback() const { return fallback_; }
 
  private:
+  std::vector<std::pair<std::string, bool>> queued_;  // name, press
   struct ButtonState {
     bool held = false;
     bool down = false;

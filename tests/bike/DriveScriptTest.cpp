@@ -83,8 +83,11 @@ struct ScriptedRide {
 TEST(DriveScriptRide, FeedsTheHubLikeAReaderAndReportsEachSecond) {
   ScriptedRide ride("0 Vertical 1\n2 Horizontal -0.25\n2.5 X 1\n3 X 0\n");
   ride.rig.seconds(1.0);
-  EXPECT_EQ(ride.rig.hub.keyboard.Vertical, 1.0f) << "written as the keyboard's record";
+  EXPECT_EQ(ride.rig.hub.assist.Vertical, 1.0f) << "written as the scripted riders' record";
   EXPECT_EQ(ride.rig.hub.Vertical, 1.0f) << "and merged";
+  ride.rig.hub.keyboard = ControlInputs{};  // a keyboard poll with no key down
+  ride.rig.hub.merge();
+  EXPECT_EQ(ride.rig.hub.Vertical, 1.0f) << "an idle keyboard does not wipe the script";
   ride.rig.hub.touch.Horizontal = 0.75f;  // a touch stick at the same time
   ride.rig.seconds(1.6);
   EXPECT_EQ(ride.rig.hub.Horizontal, 0.75f) << "the larger input wins the merge";

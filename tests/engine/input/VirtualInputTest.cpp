@@ -60,6 +60,20 @@ TEST_F(VirtualInputTest, TapWithinAFrameIsDownAndUp) {
   EXPECT_FALSE(VirtualInput::getButton("Jump"));
 }
 
+TEST_F(VirtualInputTest, QueuedPressesLandAtTheStartOfTheNextFrame) {
+  frame();
+  VirtualInput::queuePress("Jump");  // decided after this frame's readers looked
+  EXPECT_FALSE(VirtualInput::getButton("Jump"));
+  frame();
+  EXPECT_TRUE(VirtualInput::getButtonDown("Jump")) << "every reader of the next frame sees the press";
+  VirtualInput::queueRelease("Jump");
+  frame();
+  EXPECT_FALSE(VirtualInput::getButton("Jump"));
+  EXPECT_TRUE(VirtualInput::getButtonUp("Jump"));
+  frame();
+  EXPECT_FALSE(VirtualInput::getButtonUp("Jump")) << "applied once";
+}
+
 TEST_F(VirtualInputTest, UndrivenNamesAnswerNothingQuietly) {
   LogCapture log;
   frame();

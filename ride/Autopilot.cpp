@@ -1,0 +1,373 @@
+#include "ride/Autopilot.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstdio>
+
+#include "bike/bicycle_code.h"
+#include "bike/controlHub.h"
+#include "bike/pedalControls.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
+#include "engine/core/Time.h"
+#include "engine/core/World.h"
+#include "engine/input/VirtualInput.h"
+#include "engine/physics/Rigidbody.h"
+#include "engine/physics/WheelCollider.h"
+#include "engine/prefs/Prefs.h"
+#include "engine/ui/Button.h"
+#include "ride/GameManager.h"
+#include "ride/LevelCourse.h"
+#include "ride/OpeningPause.h"
+#include "ride/PrefKeys.h"
+#include "ride/ToAndFromMotion.h"
+
+namespace fw {
+
+namespace {
+
+constexpr const char* kTag = "AUTOPILOT";
+constexpr float kHalfPi = 1.5707963f;
+// The bicycle as a box in the level's frame, around its centre (m).
+constexpr glm::vec3 kBikeHalf{0.45f, 1.0f, 1.05f};
+constexpr float kBikeHeight = 1.9f;  // m of rider above the ground
+// The bicycle's speed changes in the prediction (m/s²).
+constexpr float kAccel = 1.4f;
+constexpr float kBrake = 3.0f;
+constexpr double kLookAheadSeconds = 0.9;
+constexpr float kPropRange = 24.0f;  // m ahead within which props are timed
+constexpr double kPredictStep = 0.05;  // s
+constexpr double kPredictHorizon = 8.0;  // s
+
+// True when two boxes (centres, rotations, half sizes) overlap: the
+// separating-axis test over the 15 axes of two boxes.
+bool boxesOverlap(const glm::vec3& ca, const glm::mat3& ra, const glm::vec3& ha, const glm::vec3& cb,
+                  const glm::mat3& rb, const glm::vec3& hb) {
+  std::array<glm::vec3, 15> axes;
+  int n = 0;
+  for (int i = 0; i < 3; ++i) axes[n++] = ra[i];
+  for (int i = 0; i < 3; ++i) axes[n++] = rb[i];
+  for (int i = 0; i < 3; ++i)
+    for (int k = 0; k < 3; ++k) axes[n++] = glm::cross(ra[i], rb[k]);
+  const glm::vec3 d = cb - ca;
+  for (const glm::vec3& axis : axes) {
+    if (glm::dot(axis, axis) < 1e-8f) continue;  // parallel edges: covered by the face axes
+    float a = 0.0f, b = 0.0f;
+    for (int i = 0; i < 3; ++i) {
+      a += ha[i] * std::fabs(glm::dot(ra[i], axis));
+      b += hb[i] * std::fabs(glm::dot(rb[i], axis));
+    }
+    if (std::fabs(glm::dot(d, axis)) > a + b) return false;
+  }
+  return true;
+}
+
+glm::vec3 axisVector(Rotation::Axis axis) {
+  switch (axis) {
+    case Rotation::Axis::X: return {1, 0, 0};
+    case Rotation::Axis::Y: return {0, 1, 0};
+    case Rotation::Axis::Z: return {0, 0, 1};
+  }
+  return {0, 1, 0};
+}
+
+}  // namespace
+
+std::string Autopilot::resultLine(const Result& r) {
+  char time[32];
+  std::snprintf(time, sizeof time, "%.1f", r.time);
+  return str("ride: mode=", r.mode, " level=", r.level, " outcome=", r.outcome, " reason=", r.reason, " time=", time,
+             " coins=", r.coins);
+}
+
+bool Autopilot::bind() {
+  World* w = world();
+  if (!manager_) manager_ = w->findObjectOfType<GameManager>();
+  if (!hub_) hub_ = w->findObjectOfType<controlHub>();
+  LevelCourse* course = w->findObjectOfType<LevelCourse>();
+  bicycle_code* bike = w->findObjectOfType<bicycle_code>();
+  if (!manager_ || !hub_ || course == nullptr || !course->built() || !course->spec || bike == nullptr) return false;
+
+  bike_ = bike;
+  body_ = bike->gameObject()->getComponent<Rigidbody>();
+  pedals_ = bike->gameObject()->getComponentInChildren<pedalControls>();
+  level_ = course->gameObject()->transform();
+  spec_ = course->spec;
+  plan_ = AutopilotPlan::make(*spec_);
+  for (const std::string& warning : plan_->warnings()) Log::warn(kTag, warning);
+
+  props_.clear();
+  for (std::size_t i = 0; i < spec_->course.size(); ++i) {
+    const LevelSpec::Item& item = spec_->course[i];
+    const std::string n = std::to_string(i + 1);
+    Transform* t = nullptr;
+    if (item.kind == LevelSpec::Kind::Mover) t = level_->find("Course/Mover_" + n);
+    if (item.kind == LevelSpec::Kind::Spinner) t = level_->find("Course/Spinner_" + n + "/Arm");
+    if (item.kind != LevelSpec::Kind::Mover && item.kind != LevelSpec::Kind::Spinner) continue;
+    if (t == nullptr) {
+      Log::warn(kTag, str(spec_->file, ": course item ", i + 1, " has no object to watch"));
+      continue;
+    }
+    Prop p;
+    p.transform = t;
+    p.item = &item;
+    if (item.kind == LevelSpec::Kind::Mover) p.mover = t->gameObject()->getComponent<ToAndFromMotion>();
+    props_.push_back(p);
+  }
+  std::string line;
+  for (float d = 0.0f; d < spec_->length(); d += 2.0f) {
+    line += str(" ", d, ":", std::round(plan_->lateralAt(d) * 10.0f) / 10.0f, "@", std::round(plan_->speedAt(d)));
+  }
+  Log::debug(kTag, str("plan (m:x@km/h):", line));
+  rideStart_ = Time::time();
+  cashAtStart_ = Prefs::getInt(PrefKeys::kTotalCash);
+  Log::info(kTag, str("riding ", spec_->file, " (", spec_->name, "): cruise ", plan_->cruiseKmh(), " km/h, ",
+                      plan_->hops().size(), " hops, ", props_.size(), " timed props"));
+  return true;
+}
+
+void Autopilot::update() {
+  if (done_) return;
+  realAwake_ += static_cast<double>(Time::unscaledDeltaTime());
+  if (!plan_) {
+    if (!bind()) {
+      if (realAwake_ > kBindSeconds) finish("Error", "no-ride");
+      return;
+    }
+  }
+  if (!manager_ || !bike_ || !hub_ || !level_) {
+    finish("Error", "ride-gone");
+    return;
+  }
+
+  GameManager& gm = *manager_;
+  if (gm.ending() != GameManager::Ending::None) {
+    if (endedAt_ < 0.0) {
+      endedAt_ = Time::time();
+      endingSeen_ = realAwake_;
+      release();
+    }
+    const char* panel = gm.ending() == GameManager::Ending::Won ? "Complete" : "Fail";
+    bool shown = false;
+    for (const Ref<GameObject>& p : gm.panelObjs) shown = shown || (p && p->name() == panel && p->activeInHierarchy());
+    // The ending panel is up (or should long have been): report.
+    if (shown || realAwake_ - endingSeen_ > 15.0) {
+      finish(gm.ending() == GameManager::Ending::Won ? "Complete" : "Fail", gm.endingReason());
+    }
+    return;
+  }
+  if (Time::time() - rideStart_ > static_cast<double>(spec_->timeLimit) + kGraceSeconds) {
+    finish("Error", "no-ending");
+    return;
+  }
+  tapOpeningCard();
+  drive();
+}
+
+void Autopilot::tapOpeningCard() {
+  OpeningPause* card = world()->findObjectOfType<OpeningPause>();
+  if (card == nullptr) {
+    cardSeen_ = -1.0;
+    return;
+  }
+  if (cardSeen_ < 0.0) cardSeen_ = realAwake_;
+  if (realAwake_ - cardSeen_ < kCardSeconds) return;
+  Button* go = card->gameObject()->getComponentInChildren<Button>();
+  if (go == nullptr) {
+    Log::warn(kTag, "the opening card has no button: going on with the ride");
+    manager_->ResumeGame();
+  } else {
+    go->press();
+  }
+  cardSeen_ = -1.0;
+}
+
+void Autopilot::drive() {
+  bicycle_code& bike = *bike_;
+  Transform& t = *bike.gameObject()->transform();
+  const glm::vec3 local = level_->inverseTransformPoint(t.position());
+  const glm::vec3 forward = level_->inverseTransformDirection(t.forward());
+  const float s = spec_->distanceAt(local.z);
+  const float x = local.x;
+  const float kmh = bike.bikeSpeed;
+  const float ms = kmh / 3.6f;
+  ControlInputs in;
+
+  const bool front = bike.coll_frontWheel && bike.coll_frontWheel->isGrounded();
+  const bool rear = bike.coll_rearWheel && bike.coll_rearWheel->isGrounded();
+  const bool airborne = !front && !rear;
+
+  // Steering toward the line ahead.
+  const float lookAhead = std::clamp(ms * static_cast<float>(kLookAheadSeconds), 2.5f, 8.0f);
+  const float aim = plan_->lateralAt(s + lookAhead);
+  const float wanted = std::atan2(aim - x, lookAhead);
+  const float heading = std::atan2(forward.x, forward.z);
+  const float yawRate = body_ ? level_->inverseTransformDirection(body_->angularVelocity()).y : 0.0f;
+  if (!airborne && std::fabs(heading) < kHalfPi) {
+    in.Horizontal = std::clamp(2.2f * (wanted - heading) - 0.25f * yawRate, -1.0f, 1.0f);
+  }
+
+  // Speed.
+  const float planned = plan_->speedAt(s);
+  float target = props_.empty() ? planned : clearSpeed(s, kmh, planned);
+  // Waited long enough for a gap that never comes: go, and take the knock.
+  const double now = Time::time();
+  if (target > 0.0f) {
+    waitingSince_ = -1.0;
+  } else if (waitingSince_ < 0.0) {
+    waitingSince_ = now;
+  } else if (now - waitingSince_ > kWaitSeconds) {
+    target = planned;
+  }
+  const float error = target - kmh;
+  if (s > plan_->finishAt()) {
+    in.rearBrakeOn = true;
+  } else if (!airborne) {
+    if (error > -1.0f) {
+      in.Vertical = std::clamp(0.35f * error + target / 45.0f, 0.0f, 1.0f);
+    } else {
+      in.rearBrakeOn = error < -3.0f;
+      if (error < -8.0f) in.Vertical = -0.5f;
+    }
+  }
+
+  // Bunny hops: the press lands at the start of the next frame.
+  if (hopHeld_) {
+    VirtualInput::queueRelease("Space");
+    hopHeld_ = false;
+  }
+  const std::vector<float>& hops = plan_->hops();
+  while (nextHop_ < hops.size() && s > hops[nextHop_] + 0.5f) ++nextHop_;  // passed
+  if (nextHop_ < hops.size() && !airborne && s >= hops[nextHop_] - (ms * 0.3f + 0.9f)) {
+    if (!pedals_ || !pedals_->bunnyHope) {
+      VirtualInput::queuePress("Space");
+      hopHeld_ = true;
+      ++nextHop_;
+    }
+  }
+
+  // Stuck (on a ramp's side, against a prop): back to the last spot.
+  in.restartBike = false;
+  if (kmh < 1.0f && target > 5.0f && !airborne) {
+    if (stillSince_ < 0.0) stillSince_ = now;
+    if (now - stillSince_ > kStuckSeconds && !restartHeld_) {
+      Log::info(kTag, str("stuck at ", s, " m: restarting at the last spot"));
+      in.restartBike = true;
+      restartHeld_ = true;
+      stillSince_ = -1.0;
+    } else {
+      restartHeld_ = false;
+    }
+  } else {
+    stillSince_ = -1.0;
+    restartHeld_ = false;
+  }
+
+  hub_->assist = in;
+  hub_->merge();
+
+  // One line per game second for FREEWHEEL_LOG=debug.
+  if (now >= nextTrace_) {
+    nextTrace_ = std::floor(now) + 1.0;
+    Log::debug(kTag, str("t=", std::floor(now - rideStart_), " s=", s, " x=", x, " target x=", aim, " speed=", kmh,
+                         " target=", target, " planned=", planned, " steer=", in.Horizontal, " pedal=", in.Vertical,
+                         airborne ? " air" : ""));
+  }
+}
+
+float Autopilot::clearSpeed(float s, float speedKmh, float planned) const {
+  // Props in range ahead.
+  std::vector<const Prop*> ahead;
+  for (const Prop& p : props_) {
+    const float d = p.item->at - s;
+    if (p.transform && d > -3.0f && d < kPropRange) ahead.push_back(&p);
+  }
+  if (ahead.empty()) return planned;
+  float lastAt = s;
+  for (const Prop* p : ahead) lastAt = std::max(lastAt, p->item->at + 3.0f);
+
+  auto clear = [&](float candidate) {
+    float v = speedKmh / 3.6f, pos = s;
+    const float goal = candidate / 3.6f;
+    for (double t = kPredictStep; t <= kPredictHorizon && pos < lastAt; t += kPredictStep) {
+      const float dt = static_cast<float>(kPredictStep);
+      v = v < goal ? std::min(goal, v + kAccel * dt) : std::max(goal, v - kBrake * dt);
+      pos += v * dt;
+      const float x = plan_->lateralAt(pos);
+      for (const Prop* p : ahead) {
+        if (hitsProp(*p, pos, x, t)) return false;
+      }
+    }
+    return true;
+  };
+  if (clear(planned)) return planned;
+  float best = 0.0f, bestGap = 1e9f;
+  for (float c = 4.0f; c <= AutopilotPlan::kMaxKmh; c += 1.0f) {
+    const float gap = std::fabs(c - planned);
+    if (gap < bestGap && clear(c)) {
+      best = c;
+      bestGap = gap;
+    }
+  }
+  return best;  // 0: nothing is clear, wait short of the props
+}
+
+bool Autopilot::hitsProp(const Prop& prop, float s, float x, double ahead) const {
+  const LevelSpec::Item& item = *prop.item;
+  const Transform& t = *prop.transform;
+  glm::vec3 centre = level_->inverseTransformPoint(t.position());
+  glm::quat rotation = glm::inverse(level_->rotation()) * t.rotation();
+  if (prop.mover) {
+    // Back and forth along x by `speed` per frame, as the prop moves.
+    const ToAndFromMotion& m = *prop.mover;
+    const float a = level_->inverseTransformPoint(glm::vec3(m.pointAPosition.x, 0, 0)).x;
+    const float b = level_->inverseTransformPoint(glm::vec3(m.pointBPosition.x, 0, 0)).x;
+    const float span = std::fabs(b - a);
+    if (span > 1e-4f) {
+      const float frame = std::max(Time::unscaledDeltaTime(), 1e-3f);
+      const float travelled = m.speed * static_cast<float>(ahead / static_cast<double>(frame));
+      const float q = std::clamp((centre.x - a) / (b - a), 0.0f, 1.0f) * span;
+      float p = std::fmod((m.isRight ? q : 2.0f * span - q) + travelled, 2.0f * span);
+      const float onward = p <= span ? p : 2.0f * span - p;
+      centre.x = a + (b - a) * onward / span;
+    }
+  } else {
+    const float degrees = item.speed * static_cast<float>(ahead) * Time::timeScale();
+    rotation = rotation * glm::angleAxis(glm::radians(degrees), axisVector(item.axis));
+  }
+  const LevelSpec::Surface ground = spec_->surfaceAt(s);
+  const glm::vec3 bikeCentre(x, ground.point.y + kBikeHeight / 2.0f, ground.point.z);
+  const glm::vec3 bikeHalf(kBikeHalf.x, kBikeHeight / 2.0f, kBikeHalf.z);
+  return boxesOverlap(bikeCentre, glm::mat3(1.0f), bikeHalf, centre, glm::mat3_cast(rotation),
+                      item.size / 2.0f + glm::vec3(0.1f));
+}
+
+void Autopilot::release() {
+  if (hub_) {
+    hub_->assist = ControlInputs{};
+    hub_->merge();
+  }
+  if (hopHeld_) {
+    VirtualInput::queueRelease("Space");
+    hopHeld_ = false;
+  }
+}
+
+void Autopilot::onDisable() { release(); }
+
+void Autopilot::finish(const std::string& outcome, const std::string& reason) {
+  done_ = true;
+  release();
+  Result r;
+  r.mode = Prefs::getInt(PrefKeys::kMode);
+  r.level = Prefs::getInt(PrefKeys::kLevel);
+  r.outcome = outcome;
+  r.reason = reason.empty() ? "unknown" : reason;
+  r.time = plan_ ? (endedAt_ >= 0.0 ? endedAt_ : Time::time()) - rideStart_ : 0.0;
+  r.coins = plan_ ? Prefs::getInt(PrefKeys::kTotalCash) - cashAtStart_ : 0;
+  Log::info(kTag, resultLine(r));
+  if (onFinished) onFinished(r);
+}
+
+}  // namespace fw

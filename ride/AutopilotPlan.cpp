@@ -1,0 +1,348 @@
+#include "ride/AutopilotPlan.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+#include "engine/core/Log.h"
+
+namespace fw {
+
+namespace {
+
+using Kind = LevelSpec::Kind;
+
+constexpr float kDegToRad = 0.017453292519943295f;
+constexpr float kGravity = 9.81f;
+constexpr float kBikeHalfLength = 1.0f;  // m from the bicycle's centre to either tyre's end
+constexpr float kBikeHalfWidth = 0.45f;  // m from the centre line to the rider's elbow
+constexpr float kHeadroom = 2.0f;        // m: objects entirely above this pass over the rider
+constexpr float kRampSide = 0.45f;       // m either side of a ramp's edge the line keeps off
+constexpr float kRunUp = 5.0f;           // m of straight line before a take-off
+constexpr float kLaunchReach = 1.5f;     // m: a ramp ending this close to a gap launches over it
+constexpr float kLandingClear = 1.2f;    // m the bicycle's centre lands past a gap's end
+constexpr float kSpeedRunUp = 30.0f;     // m before a take-off at the take-off speed
+// Costs per plan step of the line search.
+constexpr double kBlocked = 1e6;     // a solid object or off the track
+constexpr double kTimed = 40.0;      // inside the sweep of a mover or spinner
+constexpr double kCoinPull = 0.6;    // per m away from a coin line (up to kCoinReach)
+constexpr double kCoinReach = 2.0;
+constexpr double kCentrePull = 0.02;  // per m away from the middle
+constexpr double kLaneChange = 0.05;
+
+struct Grid {
+  int steps = 0;
+  int lanes = 0;
+  float halfWidth = 0.0f;
+  std::vector<double> cost;  // steps × lanes
+  std::vector<char> locked;  // no line change from this cell
+
+  float x(int lane) const { return -halfWidth + AutopilotPlan::kLane * static_cast<float>(lane); }
+  float s(int step) const { return AutopilotPlan::kStep * static_cast<float>(step); }
+  std::size_t at(int step, int lane) const {
+    return static_cast<std::size_t>(step) * static_cast<std::size_t>(lanes) + static_cast<std::size_t>(lane);
+  }
+  // Steps and lanes covering [s0, s1] × [x0, x1] (clamped), inclusive.
+  template <typename F>
+  void each(float s0, float s1, float x0, float x1, F f) {
+    const int i0 = std::max(0, static_cast<int>(std::ceil(s0 / AutopilotPlan::kStep)));
+    const int i1 = std::min(steps - 1, static_cast<int>(std::floor(s1 / AutopilotPlan::kStep)));
+    const int j0 = std::max(0, static_cast<int>(std::ceil((x0 + halfWidth) / AutopilotPlan::kLane)));
+    const int j1 = std::min(lanes - 1, static_cast<int>(std::floor((x1 + halfWidth) / AutopilotPlan::kLane)));
+    for (int i = i0; i <= i1; ++i)
+      for (int j = j0; j <= j1; ++j) f(i, j);
+  }
+};
+
+// A place where the bicycle leaves the ground and must fly a span.
+struct TakeOff {
+  float at = 0.0f;       // m along the track
+  float angle = 0.0f;    // radians above the horizontal
+  float span = 0.0f;     // m of air to cross, horizontally
+  float drop = 0.0f;     // m the landing lies below the take-off
+  float x0 = 0.0f, x1 = 0.0f;  // sideways extent of the kicker (m); x0 > x1: the whole track
+};
+
+float itemWidth(const LevelSpec& level, const LevelSpec::Item& item) {
+  return item.width > 0.0f ? item.width : level.surfaceAt(item.at).width;
+}
+
+float itemEnd(const LevelSpec::Item& item) {
+  return item.kind == Kind::Jump ? item.at + item.length + item.gap + item.landing : item.at + item.length;
+}
+
+// Minimum take-off speed (m/s) to fly `span` from `angle` landing `drop` lower.
+float launchSpeed(float angle, float span, float drop) {
+  const float x = span + kLandingClear;
+  const float c = std::cos(angle);
+  const float rise = x * std::tan(angle) + drop;
+  if (rise <= 0.01f) return std::numeric_limits<float>::infinity();
+  return std::sqrt(kGravity * x * x / (2.0f * c * c * rise));
+}
+
+}  // namespace
+
+AutopilotPlan AutopilotPlan::make(const LevelSpec& level) {
+  AutopilotPlan plan;
+  const float length = level.length();
+  plan.finishAt_ = level.finishAt > 0.0f ? level.finishAt : length;
+
+  Grid g;
+  g.steps = static_cast<int>(std::ceil(length / kStep)) + 1;
+  float maxWidth = 0.0f;
+  for (const LevelSpec::Segment& seg : level.track) maxWidth = std::max(maxWidth, seg.width);
+  g.halfWidth = maxWidth / 2.0f;
+  g.lanes = static_cast<int>(std::round(maxWidth / kLane)) + 1;
+  g.cost.assign(static_cast<std::size_t>(g.steps) * static_cast<std::size_t>(g.lanes), 0.0);
+  g.locked.assign(g.cost.size(), 0);
+
+  // The track's edges.
+  for (int i = 0; i < g.steps; ++i) {
+    const float half = level.surfaceAt(g.s(i)).width / 2.0f - kEdgeMargin;
+    for (int j = 0; j < g.lanes; ++j) {
+      const float x = g.x(j);
+      double& c = g.cost[g.at(i, j)];
+      if (std::fabs(x) > half) c += kBlocked;
+      c += kCentrePull * std::fabs(x) * kStep;
+    }
+  }
+
+  // Gaps in the track, and what launches over them.
+  std::vector<TakeOff> takeOffs;
+  float along = 0.0f;
+  for (std::size_t k = 0; k < level.track.size(); ++k) {
+    const LevelSpec::Segment& seg = level.track[k];
+    if (seg.gap) {
+      const float gapStart = along, gapEnd = along + seg.length;
+      TakeOff t;
+      t.at = gapStart;
+      t.span = seg.length * std::cos(seg.slope * kDegToRad);
+      t.drop = level.surfaceAt(gapStart).point.y - level.surfaceAt(gapEnd + 0.01f).point.y;
+      t.angle = (k > 0 ? level.track[k - 1].slope : 0.0f) * kDegToRad;
+      t.x0 = 1.0f;  // the whole track unless a ramp launches
+      t.x1 = -1.0f;
+      // A ramp or a jump's kicker ending at the gap's edge is the kicker.
+      for (const LevelSpec::Item& item : level.course) {
+        if (item.kind != Kind::Ramp && item.kind != Kind::Jump) continue;
+        const float top = item.at + item.length;
+        if (std::fabs(top - gapStart) > kLaunchReach || item.length <= 0.0f) continue;
+        const float w = itemWidth(level, item);
+        const float angle = std::atan2(item.height, item.length) + level.surfaceAt(item.at).slope * kDegToRad;
+        if (t.x0 > t.x1 || angle > t.angle) {
+          t.angle = angle;
+          t.drop = level.surfaceAt(top).point.y + item.height - level.surfaceAt(gapEnd + 0.01f).point.y;
+          t.span = gapEnd - top;
+          t.x0 = item.offset - w / 2.0f;
+          t.x1 = item.offset + w / 2.0f;
+        }
+      }
+      g.each(gapStart - kRunUp, gapEnd + kLandingClear, -g.halfWidth, g.halfWidth,
+             [&](int i, int j) { g.locked[g.at(i, j)] = 1; });
+      if (t.x0 < t.x1) {
+        // Ride the kicker: the rest of the width goes nowhere.
+        g.each(t.at - kRunUp - 2.0f, gapStart, -g.halfWidth, g.halfWidth, [&](int i, int j) {
+          const float x = g.x(j);
+          if (x < t.x0 + 0.5f || x > t.x1 - 0.5f) g.cost[g.at(i, j)] += kBlocked;
+        });
+      }
+      takeOffs.push_back(t);
+    }
+    along += seg.length;
+  }
+
+  // Course objects.
+  struct Hurdle {
+    const LevelSpec::Item* item;
+    float s0, s1, x0, x1;
+  };
+  std::vector<Hurdle> hurdles;
+  for (const LevelSpec::Item& item : level.course) {
+    switch (item.kind) {
+      case Kind::Hurdle: {
+        Hurdle h{&item, item.at - item.size.z / 2 - kBikeHalfLength, item.at + item.size.z / 2 + kBikeHalfLength,
+                 item.offset - item.size.x / 2 - kClearance, item.offset + item.size.x / 2 + kClearance};
+        hurdles.push_back(h);
+        break;
+      }
+      case Kind::Mover: {
+        if (item.height > kHeadroom) break;
+        const float x0 = item.offset + std::min(item.from, item.to) - item.size.x / 2 - kClearance;
+        const float x1 = item.offset + std::max(item.from, item.to) + item.size.x / 2 + kClearance;
+        const float reach = item.size.z / 2 + kBikeHalfLength;
+        g.each(item.at - reach, item.at + reach, x0, x1, [&](int i, int j) { g.cost[g.at(i, j)] += kTimed; });
+        break;
+      }
+      case Kind::Spinner: {
+        const glm::vec3& sz = item.size;
+        float across = 0.0f, lengthways = 0.0f, low = 0.0f;
+        switch (item.axis) {
+          case Rotation::Axis::Y:
+            across = lengthways = std::hypot(sz.x, sz.z) / 2;
+            low = item.height - sz.y / 2;
+            break;
+          case Rotation::Axis::X:
+            across = sz.x / 2;
+            lengthways = std::hypot(sz.y, sz.z) / 2;
+            low = item.height - lengthways;
+            break;
+          case Rotation::Axis::Z:
+            across = std::hypot(sz.x, sz.y) / 2;
+            lengthways = sz.z / 2;
+            low = item.height - across;
+            break;
+        }
+        if (low > kHeadroom) break;
+        const float reach = lengthways + kBikeHalfLength;
+        g.each(item.at - reach, item.at + reach, item.offset - across - kClearance, item.offset + across + kClearance,
+               [&](int i, int j) {
+                 if (item.axis != Rotation::Axis::Y) {
+                   g.cost[g.at(i, j)] += kTimed;
+                   return;
+                 }
+                 // A Y spinner sweeps a disc, and its arm always covers the post: the nearer
+                 // the line passes the post, the longer it stays in the arm's way.
+                 const float dx = std::max(std::fabs(g.x(j) - item.offset) - kBikeHalfWidth, 0.0f);
+                 const float ds = std::max(std::fabs(g.s(i) - item.at) - kBikeHalfLength, 0.0f);
+                 const float d = std::hypot(dx, ds);
+                 if (d > across + 0.1f) return;
+                 const double near = 1.0 - static_cast<double>(std::fabs(g.x(j) - item.offset) / (across + kBikeHalfWidth));
+                 g.cost[g.at(i, j)] += kTimed * (1.0 + 4.0 * std::max(near, 0.0) * std::max(near, 0.0));
+               });
+        break;
+      }
+      case Kind::Ramp:
+      case Kind::Jump: {
+        const float w = itemWidth(level, item);
+        const float left = item.offset - w / 2, right = item.offset + w / 2;
+        const float end = itemEnd(item);
+        for (float edge : {left, right}) {
+          g.each(item.at - 0.5f, end, edge - kRampSide, edge + kRampSide,
+                 [&](int i, int j) { g.cost[g.at(i, j)] += kBlocked; });
+        }
+        g.each(item.at - kRunUp, end + kLandingClear, left, right, [&](int i, int j) { g.locked[g.at(i, j)] = 1; });
+        if (item.kind == Kind::Jump && !item.table && item.gap > 0.0f) {
+          TakeOff t;
+          t.at = item.at + item.length;
+          t.angle = std::atan2(item.height, item.length) + level.surfaceAt(item.at).slope * kDegToRad;
+          t.span = item.gap;
+          t.drop = 0.0f;
+          t.x0 = left;
+          t.x1 = right;
+          takeOffs.push_back(t);
+        }
+        break;
+      }
+      case Kind::Coins: {
+        const float s1 = item.at + item.spacing * static_cast<float>(std::max(item.count - 1, 0));
+        g.each(item.at - 1.0f, s1 + 1.0f, -g.halfWidth, g.halfWidth, [&](int i, int j) {
+          g.cost[g.at(i, j)] += kCoinPull * std::min(kCoinReach, static_cast<double>(std::fabs(g.x(j) - item.offset)));
+        });
+        break;
+      }
+      default:
+        break;
+    }
+  }
+
+  // Hurdles: blocked, unless one closes every lane; a low one is then hopped.
+  for (const Hurdle& h : hurdles) {
+    g.each(h.s0, h.s1, h.x0, h.x1, [&](int i, int j) { g.cost[g.at(i, j)] += kBlocked; });
+  }
+  for (const Hurdle& h : hurdles) {
+    bool closed = false;
+    g.each(h.s0, h.s1, -g.halfWidth, -g.halfWidth, [&](int i, int) {
+      bool open = false;
+      for (int j = 0; j < g.lanes && !open; ++j) open = g.cost[g.at(i, j)] < kBlocked;
+      closed = closed || !open;
+    });
+    if (!closed) continue;
+    if (h.item->size.y <= kHopHeight) {
+      g.each(h.s0, h.s1, h.x0, h.x1, [&](int i, int j) { g.cost[g.at(i, j)] -= kBlocked; });
+      plan.hops_.push_back(h.item->at - h.item->size.z / 2);
+    }
+  }
+  std::sort(plan.hops_.begin(), plan.hops_.end());
+
+  // The cheapest line from the start.
+  const int first = std::clamp(static_cast<int>(std::round(level.startAt / kStep)), 0, g.steps - 1);
+  const int startLane =
+      std::clamp(static_cast<int>(std::round((level.startOffset + g.halfWidth) / kLane)), 0, g.lanes - 1);
+  const double inf = std::numeric_limits<double>::infinity();
+  std::vector<double> best(static_cast<std::size_t>(g.lanes), inf), next(best.size());
+  std::vector<int> from(g.cost.size(), -1);
+  best[static_cast<std::size_t>(startLane)] = 0.0;
+  for (int i = first; i + 1 < g.steps; ++i) {
+    std::fill(next.begin(), next.end(), inf);
+    for (int j = 0; j < g.lanes; ++j) {
+      const double here = best[static_cast<std::size_t>(j)];
+      if (here == inf) continue;
+      const bool lock = g.locked[g.at(i, j)] != 0;
+      for (int d = -1; d <= 1; ++d) {
+        const int k = j + d;
+        if (k < 0 || k >= g.lanes || (lock && d != 0)) continue;
+        const double c = here + g.cost[g.at(i + 1, k)] + (d != 0 ? kLaneChange : 0.0);
+        if (c < next[static_cast<std::size_t>(k)]) {
+          next[static_cast<std::size_t>(k)] = c;
+          from[g.at(i + 1, k)] = j;
+        }
+      }
+    }
+    best.swap(next);
+  }
+  int lane = static_cast<int>(std::min_element(best.begin(), best.end()) - best.begin());
+  plan.lateral_.assign(static_cast<std::size_t>(g.steps), g.x(startLane));
+  for (int i = g.steps - 1; i > first; --i) {
+    plan.lateral_[static_cast<std::size_t>(i)] = g.x(lane);
+    if (g.cost[g.at(i, lane)] >= kBlocked) {
+      std::string where = str(level.file, ": at ", g.s(i), " m no clear line");
+      if (plan.warnings_.empty() || plan.warnings_.back() != where) plan.warnings_.push_back(where);
+    }
+    const int previous = from[g.at(i, lane)];
+    if (previous < 0) break;
+    lane = previous;
+  }
+
+  // Speeds.
+  const float run = std::max(plan.finishAt_ - level.startAt, 1.0f);
+  const float needed = run / (level.timeLimit * 0.7f) * 3.6f;
+  plan.cruise_ = std::clamp(std::max(kCruiseKmh, needed), 0.0f, kMaxKmh);
+  if (needed > kMaxKmh) plan.warnings_.push_back(str(level.file, ": the time limit needs ", needed, " km/h"));
+  plan.speed_.assign(static_cast<std::size_t>(g.steps), plan.cruise_);
+  for (int i = 0; i < g.steps; ++i) {
+    if (level.surfaceAt(g.s(i)).slope < kSteepDescent) plan.speed_[static_cast<std::size_t>(i)] = kDescentKmh;
+  }
+  for (float hop : plan.hops_) {
+    g.each(hop - 10.0f, hop + 2.0f, -g.halfWidth, -g.halfWidth,
+           [&](int i, int) { plan.speed_[static_cast<std::size_t>(i)] = kHopKmh; });
+  }
+  for (const TakeOff& t : takeOffs) {
+    // Only take-offs the line rides (a kicker beside the line is not jumped).
+    const float x = plan.lateralAt(t.at);
+    if (t.x0 < t.x1 && (x < t.x0 || x > t.x1)) continue;
+    const float v = launchSpeed(t.angle, t.span, t.drop) * 3.6f * 1.12f + 2.0f;
+    if (v > kMaxKmh) {
+      plan.warnings_.push_back(str(level.file, ": the take-off at ", t.at, " m needs ", v, " km/h"));
+    }
+    const float target = std::min(std::max(v, plan.cruise_), kMaxKmh);
+    g.each(t.at - kSpeedRunUp, t.at + t.span, -g.halfWidth, -g.halfWidth,
+           [&](int i, int) { plan.speed_[static_cast<std::size_t>(i)] = target; });
+  }
+  for (int i = 0; i < g.steps; ++i) {
+    if (g.s(i) > plan.finishAt_) plan.speed_[static_cast<std::size_t>(i)] = 0.0f;
+  }
+  return plan;
+}
+
+float AutopilotPlan::sample(const std::vector<float>& values, float distance) const {
+  if (values.empty()) return 0.0f;
+  const float f = std::clamp(distance / kStep, 0.0f, static_cast<float>(values.size() - 1));
+  const std::size_t i = static_cast<std::size_t>(f);
+  const std::size_t k = std::min(i + 1, values.size() - 1);
+  const float t = f - static_cast<float>(i);
+  return values[i] + (values[k] - values[i]) * t;
+}
+
+float AutopilotPlan::lateralAt(float distance) const { return sample(lateral_, distance); }
+float AutopilotPlan::speedAt(float distance) const { return sample(speed_, distance); }
+
+}  // namespace fw
