@@ -121,6 +121,7 @@ bool Autopilot::bind() {
   }
   Log::debug(kTag, str("plan (m:x@km/h):", line));
   rideStart_ = Time::time();
+  bestAt_ = rideStart_;
   cashAtStart_ = Prefs::getInt(PrefKeys::kTotalCash);
   Log::info(kTag, str("riding ", spec_->file, " (", spec_->name, "): cruise ", plan_->cruiseKmh(), " km/h, ",
                       plan_->hops().size(), " hops, ", props_.size(), " timed props"));
@@ -247,8 +248,9 @@ void Autopilot::drive() {
     }
   }
 
-  // Stuck (on a ramp's side, against a prop): back to the last spot.
-  in.restartBike = false;
+  // Stuck (on a ramp's side, against a prop): back up on the wheels where it
+  // stands. Making no headway at all (in a pit under an open jump): back to
+  // the start, as a player would, a couple of times at most.
   if (kmh < 1.0f && target > 5.0f && !airborne) {
     if (stillSince_ < 0.0) stillSince_ = now;
     if (now - stillSince_ > kStuckSeconds && !restartHeld_) {
@@ -262,6 +264,16 @@ void Autopilot::drive() {
   } else {
     stillSince_ = -1.0;
     restartHeld_ = false;
+  }
+  if (s > bestDistance_ + 1.0f || target <= 0.0f) {
+    bestDistance_ = std::max(bestDistance_, s);
+    bestAt_ = now;
+  } else if (now - bestAt_ > kStallSeconds && fullRestarts_ < kMaxFullRestarts) {
+    ++fullRestarts_;
+    Log::info(kTag, str("no headway at ", s, " m for ", kStallSeconds, " s: back to the start"));
+    in.fullRestartBike = true;
+    bestDistance_ = 0.0f;
+    bestAt_ = now;
   }
 
   hub_->assist = in;

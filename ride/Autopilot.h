@@ -14,7 +14,9 @@
 //     braking) against the props' own motion (a mover's back-and-forth per
 //     frame, a spinner's turn), and takes the clear speed nearest the plan,
 //     stopping short to wait when none is clear (for kWaitSeconds at most);
-//   - a bicycle stuck for kStuckSeconds is restarted at its last spot.
+//   - a bicycle stuck for kStuckSeconds is put back on its wheels where it
+//     stands; one that makes no headway for kStallSeconds starts over (at
+//     most kMaxFullRestarts times).
 // It reads nothing a player could not see: the level description, the
 // bicycle's pose and speed, and the props' poses.
 //
@@ -52,6 +54,8 @@ class pedalControls;
 class Autopilot : public Component {
  public:
   static constexpr double kStuckSeconds = 4.0;   // game seconds nearly still before a restart
+  static constexpr double kStallSeconds = 12.0;  // game seconds without headway before starting over
+  static constexpr int kMaxFullRestarts = 2;
   static constexpr double kGraceSeconds = 60.0;  // game seconds past the time limit
   static constexpr double kBindSeconds = 5.0;    // real seconds to find the ride's parts
   static constexpr double kCardSeconds = 0.5;    // real seconds a player reads the opening card
@@ -107,6 +111,9 @@ class Autopilot : public Component {
   bool hopHeld_ = false;
   bool restartHeld_ = false;
   double stillSince_ = -1.0;
+  float bestDistance_ = 0.0f;  // furthest point reached (m along the track)
+  double bestAt_ = 0.0;        // game time it was reached
+  int fullRestarts_ = 0;
   double waitingSince_ = -1.0;
   double nextTrace_ = 0.0;
   double rideStart_ = 0.0;

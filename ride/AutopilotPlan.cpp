@@ -21,7 +21,8 @@ constexpr float kRampSide = 0.45f;       // m either side of a ramp's edge the l
 constexpr float kRunUp = 5.0f;           // m of straight line before a take-off
 constexpr float kLaunchReach = 1.5f;     // m: a ramp ending this close to a gap launches over it
 constexpr float kLandingClear = 1.2f;    // m the bicycle's centre lands past a gap's end
-constexpr float kSpeedRunUp = 30.0f;     // m before a take-off at the take-off speed
+constexpr float kSpeedRunUp = 30.0f;     // m before a take-off at the take-off speed, at least
+constexpr float kRunUpPerKmh = 3.5f;     // m more per km/h above the cruise (flat-ground acceleration)
 // Costs per plan step of the line search.
 constexpr double kBlocked = 1e6;     // a solid object or off the track
 constexpr double kTimed = 40.0;      // inside the sweep of a mover or spinner
@@ -79,6 +80,10 @@ float launchSpeed(float angle, float span, float drop) {
   if (rise <= 0.01f) return std::numeric_limits<float>::infinity();
   return std::sqrt(kGravity * x * x / (2.0f * c * c * rise));
 }
+
+// What the autopilot asks for at a take-off (km/h): the launch speed with a
+// margin for drag and the kicker's bump.
+float takeOffKmh(const TakeOff& t) { return launchSpeed(t.angle, t.span, t.drop) * 3.6f * 1.12f + 2.0f; }
 
 }  // namespace
 
@@ -229,6 +234,11 @@ AutopilotPlan AutopilotPlan::make(const LevelSpec& level) {
           t.x0 = left;
           t.x1 = right;
           takeOffs.push_back(t);
+          // Too wide to fly: ride round it where the track leaves room.
+          if (takeOffKmh(t) > kMaxKmh) {
+            g.each(item.at - 1.0f, end, left - kClearance, right + kClearance,
+                   [&](int i, int j) { g.cost[g.at(i, j)] += kBlocked; });
+          }
         }
         break;
       }
@@ -291,15 +301,22 @@ AutopilotPlan AutopilotPlan::make(const LevelSpec& level) {
   }
   int lane = static_cast<int>(std::min_element(best.begin(), best.end()) - best.begin());
   plan.lateral_.assign(static_cast<std::size_t>(g.steps), g.x(startLane));
+  std::vector<std::pair<float, float>> unclear;  // stretches (m) the line cannot keep clear, backwards
   for (int i = g.steps - 1; i > first; --i) {
     plan.lateral_[static_cast<std::size_t>(i)] = g.x(lane);
     if (g.cost[g.at(i, lane)] >= kBlocked) {
-      std::string where = str(level.file, ": at ", g.s(i), " m no clear line");
-      if (plan.warnings_.empty() || plan.warnings_.back() != where) plan.warnings_.push_back(where);
+      if (!unclear.empty() && unclear.back().first - g.s(i) <= kStep * 1.5f)
+        unclear.back().first = g.s(i);
+      else
+        unclear.emplace_back(g.s(i), g.s(i));
     }
     const int previous = from[g.at(i, lane)];
     if (previous < 0) break;
     lane = previous;
+  }
+  for (auto it = unclear.rbegin(); it != unclear.rend(); ++it) {
+    plan.warnings_.push_back(
+        str(level.file, ": no clear line from ", it->first, " m to ", it->second, " m (solid objects or the edge)"));
   }
 
   // Speeds.
@@ -319,13 +336,16 @@ AutopilotPlan AutopilotPlan::make(const LevelSpec& level) {
     // Only take-offs the line rides (a kicker beside the line is not jumped).
     const float x = plan.lateralAt(t.at);
     if (t.x0 < t.x1 && (x < t.x0 || x > t.x1)) continue;
-    const float v = launchSpeed(t.angle, t.span, t.drop) * 3.6f * 1.12f + 2.0f;
+    const float v = takeOffKmh(t);
     if (v > kMaxKmh) {
       plan.warnings_.push_back(str(level.file, ": the take-off at ", t.at, " m needs ", v, " km/h"));
     }
     const float target = std::min(std::max(v, plan.cruise_), kMaxKmh);
-    g.each(t.at - kSpeedRunUp, t.at + t.span, -g.halfWidth, -g.halfWidth,
-           [&](int i, int) { plan.speed_[static_cast<std::size_t>(i)] = target; });
+    const float runUp = std::max(kSpeedRunUp, (target - plan.cruise_) * kRunUpPerKmh);
+    g.each(t.at - runUp, t.at + t.span, -g.halfWidth, -g.halfWidth, [&](int i, int) {
+      float& speed = plan.speed_[static_cast<std::size_t>(i)];
+      speed = std::max(speed, target);
+    });
   }
   for (int i = 0; i < g.steps; ++i) {
     if (g.s(i) > plan.finishAt_) plan.speed_[static_cast<std::size_t>(i)] = 0.0f;

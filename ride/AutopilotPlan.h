@@ -21,8 +21,9 @@
 //
 // Speeds (km/h): a cruise that finishes well inside the time limit, raised
 // before every take-off to what clears the gap (the projectile range from
-// the take-off angle, with a margin), and held down on steep descents and
-// before hops.
+// the take-off angle, with a margin) over a run-up long enough to reach it,
+// and held down on steep descents and before hops. An open jump too wide to
+// fly at kMaxKmh is ridden round where the track leaves room.
 #include <string>
 #include <vector>
 
@@ -38,7 +39,7 @@ class AutopilotPlan {
   static constexpr float kClearance = 0.75f;  // m from the bicycle's centre line to a solid object
   static constexpr float kHopHeight = 0.4f;   // m, the highest hurdle a bunny hop clears
   static constexpr float kCruiseKmh = 22.0f;
-  static constexpr float kMaxKmh = 42.0f;      // the most the autopilot asks for
+  static constexpr float kMaxKmh = 38.0f;      // the most the autopilot asks for (top speed ~43)
   static constexpr float kDescentKmh = 30.0f;  // cap on slopes steeper than kSteepDescent
   static constexpr float kSteepDescent = -8.0f;
   static constexpr float kHopKmh = 18.0f;

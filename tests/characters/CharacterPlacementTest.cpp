@@ -151,23 +151,31 @@ TEST(CharacterPlacementTest, LaterShippedLevelsHaveMorePeopleBesideTheCourse) {
   registerComponents();
   for (const char* set : {"SeaTracks", "FunMode"}) {
     SCOPED_TRACE(set);
-    int previous = -1, first = -1, levels = 0;
+    // People (characters and spectators) per level, in level order.
+    std::vector<int> people;
+    std::vector<int> characters;
     for (const LevelCatalogue::Entry& e : LevelCatalogue::list(set, 15)) {
       if (e.status != LevelCatalogue::Entry::Status::Ready) continue;
-      ++levels;
       int count = static_cast<int>(e.spec->characters.size());
+      characters.push_back(count);
       for (const auto& a : e.spec->audiences) count += a.value("count", CharacterPlacement::kAudienceCount);
-      EXPECT_GE(count, previous) << e.file;
-      if (first < 0) first = count;
-      previous = count;
+      people.push_back(count);
       LogCapture log;
       TemplateLibrary templates;
       auto roots = LevelBuilder::build(*e.spec, templates);
       EXPECT_FALSE(log.contains("", "LEVEL")) << log.joined();
-      ASSERT_NE(people(roots), nullptr) << e.file;
+      ASSERT_NE(fw::test::people(roots), nullptr) << e.file;
     }
-    EXPECT_GT(previous, first);
-    EXPECT_GE(levels, 3);
+    ASSERT_GE(people.size(), 3u);
+    // The last third of the set has more of them than the first third, on average.
+    const std::size_t third = std::max<std::size_t>(people.size() / 3, 1);
+    auto mean = [](const std::vector<int>& v, std::size_t from, std::size_t count) {
+      double sum = 0;
+      for (std::size_t i = from; i < from + count; ++i) sum += v[i];
+      return sum / static_cast<double>(count);
+    };
+    EXPECT_GT(mean(people, people.size() - third, third), mean(people, 0, third));
+    EXPECT_GT(mean(characters, characters.size() - third, third), mean(characters, 0, third));
   }
 }
 

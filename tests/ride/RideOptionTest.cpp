@@ -1,5 +1,6 @@
 // `freewheel --ride MODE LEVEL`: the choices stored as the level screen
 // stores them, and the run starting in "GamePlay".
+#include <regex>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -9,6 +10,7 @@
 #include "engine/core/Log.h"
 #include "engine/prefs/PrefStore.h"
 #include "ride/PrefKeys.h"
+#include "tests/ride/ContentCopy.h"
 #include "tests/support/TempDir.h"
 
 namespace fw {
@@ -28,7 +30,9 @@ TEST(RideOptionTest, ParsesModeAndLevelAndRefusesWhatTheMenuCouldNotChoose) {
                         Case{{"--ride", "1", "16"}, "--ride needs a level from 1 to 15, not \"16\""},
                         Case{{"--ride", "sea", "2"}, "--ride needs a whole-number mode, not \"sea\""},
                         Case{{"--ride", "1"}, "--ride needs a value: --ride MODE LEVEL"},
-                        Case{{"--ride", "2", "3", "--scene", "MainMenu"}, "--ride starts in GamePlay"}}) {
+                        Case{{"--ride", "2", "3", "--scene", "MainMenu"}, "--ride starts in GamePlay"},
+                        Case{{"--autopilot"}, "--autopilot needs --ride MODE LEVEL"},
+                        Case{{"--ride", "2", "3", "--autopilot", "--drive", "x.txt"}, "give one"}}) {
     AppOptions::ParseResult r = AppOptions::parse(c.args);
     EXPECT_FALSE(r.ok());
     EXPECT_NE(r.error.find(c.error), std::string::npos) << r.error;
@@ -60,6 +64,38 @@ TEST(RideOptionTest, StoresTheChoicesAndStartsTheRide) {
     EXPECT_EQ(store->getString(PrefKeys::kGameMode), c.gameMode);
     EXPECT_EQ(store->getInt(PrefKeys::kLevel), c.level);
     EXPECT_FALSE(log.contains("stored \"Level\"", "CONFIG"));
+  }
+}
+
+// `--ride M L --autopilot`: one result line on stdout and the outcome as the exit status.
+TEST(RideOptionTest, AutopilotRidesAndExitsWithTheOutcome) {
+  struct Case {
+    const char* level;  // FunMode/02 as written, or null for the game's own
+    int exitStatus;
+    const char* line;
+  };
+  for (const Case& c :
+       {Case{nullptr, AppOptions::kExitRideComplete, R"(ride: mode=2 level=2 outcome=Complete reason=finish time=\d+\.\d coins=\d+\n)"},
+        Case{R"({"timeLimit": 3, "track": [{"length": 90}]})", AppOptions::kExitRideFailed,
+             R"(ride: mode=2 level=2 outcome=Fail reason=time time=\d\.\d coins=0\n)"}}) {
+    SCOPED_TRACE(c.exitStatus);
+    test::ContentCopy content;
+    if (c.level != nullptr) content.writeLevel("FunMode", 2, c.level);
+    test::TempDir data;
+    AppOptions options;
+    options.headless = true;
+    options.dataDir = data.path();
+    options.ride = AppOptions::Ride{2, 2};
+    options.autopilot = true;
+    testing::internal::CaptureStdout();
+    int status = -1;
+    {
+      Application app(options);
+      status = app.run();
+    }
+    const std::string out = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(status, c.exitStatus);
+    EXPECT_TRUE(std::regex_match(out, std::regex(c.line))) << out;
   }
 }
 
