@@ -167,6 +167,11 @@ void Autopilot::update() {
 }
 
 void Autopilot::tapOpeningCard() {
+  // The card holds the game at the pause scale; only then is it worth a look.
+  if (Time::timeScale() > GameManager::kPausedTimeScale * 10.0f) {
+    cardSeen_ = -1.0;
+    return;
+  }
   OpeningPause* card = world()->findObjectOfType<OpeningPause>();
   if (card == nullptr) {
     cardSeen_ = -1.0;
