@@ -9,6 +9,7 @@
 #include "engine/core/Time.h"
 #include "engine/math/Euler.h"
 #include "engine/ui/Button.h"
+#include "tests/ride/ContentCopy.h"
 #include "tests/ride/RideTestKit.h"
 
 namespace fw::test {
@@ -144,6 +145,10 @@ TEST(GameManagerStartTest, InstanceAnswersTheScenesManagerOrOneInertNewOne) {
 }
 
 TEST(GameManagerStartTest, TheCatalogueKeepsFifteenSlotsPerSetAndNamesTheMissingOnes) {
+  ContentCopy content;
+  for (const char* set : {"SeaTracks", "FunMode"}) {
+    for (int n = 4; n <= 15; ++n) content.removeLevel(set, n);
+  }
   RideWorld t;
   for (auto* list : {&t.gm->oldLevels, &t.gm->newLevels}) {
     ASSERT_EQ(list->size(), 15u);
