@@ -35,7 +35,15 @@ constexpr float kBikeHeight = 1.9f;  // m of rider above the ground
 // The bicycle's speed changes in the prediction (m/s²).
 constexpr float kAccel = 1.4f;
 constexpr float kBrake = 3.0f;
-constexpr double kLookAheadSeconds = 0.9;
+// Steering: toward the line kLookAheadSeconds of travel ahead, damped by the
+// yaw rate, plus a pull back onto the line where the bicycle is (tuned on a
+// slalom: at most ~0.22 m off the line at 22 km/h).
+constexpr float kLookAheadSeconds = 0.4f;
+constexpr float kMinLookAhead = 2.5f;  // m
+constexpr float kMaxLookAhead = 8.0f;  // m
+constexpr float kHeadingGain = 3.0f;   // per radian
+constexpr float kYawDamping = 0.4f;    // per radian per second
+constexpr float kLineGain = 0.5f;      // per metre
 constexpr float kPropRange = 24.0f;  // m ahead within which props are timed
 constexpr double kPredictStep = 0.05;  // s
 constexpr double kPredictHorizon = 8.0;  // s
@@ -204,14 +212,25 @@ void Autopilot::drive() {
   const bool rear = bike.coll_rearWheel && bike.coll_rearWheel->isGrounded();
   const bool airborne = !front && !rear;
 
+  // How well the line is kept (reported at the end).
+  if (!airborne && s < plan_->finishAt()) {
+    const float off = std::fabs(x - plan_->lateralAt(s));
+    if (off > worstOffLine_) {
+      worstOffLine_ = off;
+      worstOffLineAt_ = s;
+    }
+  }
+
   // Steering toward the line ahead.
-  const float lookAhead = std::clamp(ms * static_cast<float>(kLookAheadSeconds), 2.5f, 8.0f);
+  const float lookAhead = std::clamp(ms * kLookAheadSeconds, kMinLookAhead, kMaxLookAhead);
   const float aim = plan_->lateralAt(s + lookAhead);
   const float wanted = std::atan2(aim - x, lookAhead);
   const float heading = std::atan2(forward.x, forward.z);
   const float yawRate = body_ ? level_->inverseTransformDirection(body_->angularVelocity()).y : 0.0f;
   if (!airborne && std::fabs(heading) < kHalfPi) {
-    in.Horizontal = std::clamp(2.2f * (wanted - heading) - 0.25f * yawRate, -1.0f, 1.0f);
+    const float offLine = plan_->lateralAt(s) - x;
+    in.Horizontal =
+        std::clamp(kHeadingGain * (wanted - heading) - kYawDamping * yawRate + kLineGain * offLine, -1.0f, 1.0f);
   }
 
   // Speed.
@@ -287,18 +306,28 @@ void Autopilot::drive() {
   // One line per game second for FREEWHEEL_LOG=debug.
   if (now >= nextTrace_) {
     nextTrace_ = std::floor(now) + 1.0;
-    Log::debug(kTag, str("t=", std::floor(now - rideStart_), " s=", s, " x=", x, " target x=", aim, " speed=", kmh,
+    Log::debug(kTag, str("t=", std::floor(now - rideStart_), " s=", s, " x=", x, " line=", plan_->lateralAt(s), " aim=", aim, " speed=", kmh,
                          " target=", target, " planned=", planned, " steer=", in.Horizontal, " pedal=", in.Vertical,
                          airborne ? " air" : ""));
   }
 }
 
 float Autopilot::clearSpeed(float s, float speedKmh, float planned) const {
+  // Inside a take-off's or a hop's run-up the speed is the plan's; props
+  // beyond the next such stretch are timed once it is behind.
+  float horizon = s + kPropRange;
+  for (const AutopilotPlan::Span& c : plan_->committed()) {
+    if (s >= c.from && s <= c.to) return planned;
+    if (c.from > s) {
+      horizon = std::min(horizon, c.from);
+      break;
+    }
+  }
   // Props in range ahead.
   std::vector<const Prop*> ahead;
   for (const Prop& p : props_) {
     const float d = p.item->at - s;
-    if (p.transform && d > -3.0f && d < kPropRange) ahead.push_back(&p);
+    if (p.transform && d > -3.0f && p.item->at < horizon) ahead.push_back(&p);
   }
   if (ahead.empty()) return planned;
   float lastAt = s;
@@ -384,6 +413,7 @@ void Autopilot::finish(const std::string& outcome, const std::string& reason) {
   r.time = plan_ ? (endedAt_ >= 0.0 ? endedAt_ : Time::time()) - rideStart_ : 0.0;
   r.coins = plan_ ? Prefs::getInt(PrefKeys::kTotalCash) - cashAtStart_ : 0;
   Log::info(kTag, resultLine(r));
+  Log::debug(kTag, str("furthest off the line: ", worstOffLine_, " m at ", worstOffLineAt_, " m"));
   if (onFinished) onFinished(r);
 }
 

@@ -6,8 +6,8 @@
 // of the virtual input layer, following a plan made from the level's
 // description (ride/AutopilotPlan.h):
 //   - steering: toward the plan's line a look-ahead distance ahead (about
-//     0.9 s of travel), damped by the bicycle's yaw rate; straight while
-//     both wheels are off the ground;
+//     0.4 s of travel), damped by the bicycle's yaw rate, with a pull back
+//     onto the line; straight while both wheels are off the ground;
 //   - speed: the plan's speed, changed where a mover or a spinner would be
 //     in the way when the bicycle gets there: the prediction runs the
 //     bicycle forward at each candidate speed (with its acceleration and
@@ -114,6 +114,8 @@ class Autopilot : public Component {
   float bestDistance_ = 0.0f;  // furthest point reached (m along the track)
   double bestAt_ = 0.0;        // game time it was reached
   int fullRestarts_ = 0;
+  float worstOffLine_ = 0.0f;  // m, while on the ground
+  float worstOffLineAt_ = 0.0f;
   double waitingSince_ = -1.0;
   double nextTrace_ = 0.0;
   double rideStart_ = 0.0;

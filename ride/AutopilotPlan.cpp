@@ -22,6 +22,7 @@ constexpr float kRunUp = 5.0f;           // m of straight line before a take-off
 constexpr float kLaunchReach = 1.5f;     // m: a ramp ending this close to a gap launches over it
 constexpr float kLandingClear = 1.2f;    // m the bicycle's centre lands past a gap's end
 constexpr float kSpeedRunUp = 30.0f;     // m before a take-off at the take-off speed, at least
+constexpr float kHopRunUp = 10.0f;       // m before a hop at the hop speed
 constexpr float kRunUpPerKmh = 3.5f;     // m more per km/h above the cruise (flat-ground acceleration)
 // Costs per plan step of the line search.
 constexpr double kBlocked = 1e6;     // a solid object or off the track
@@ -329,7 +330,7 @@ AutopilotPlan AutopilotPlan::make(const LevelSpec& level) {
     if (level.surfaceAt(g.s(i)).slope < kSteepDescent) plan.speed_[static_cast<std::size_t>(i)] = kDescentKmh;
   }
   for (float hop : plan.hops_) {
-    g.each(hop - 10.0f, hop + 2.0f, -g.halfWidth, -g.halfWidth,
+    g.each(hop - kHopRunUp, hop + 2.0f, -g.halfWidth, -g.halfWidth,
            [&](int i, int) { plan.speed_[static_cast<std::size_t>(i)] = kHopKmh; });
   }
   for (const TakeOff& t : takeOffs) {
@@ -346,6 +347,20 @@ AutopilotPlan AutopilotPlan::make(const LevelSpec& level) {
       float& speed = plan.speed_[static_cast<std::size_t>(i)];
       speed = std::max(speed, target);
     });
+    plan.committed_.push_back({t.at - runUp, t.at + t.span + kLandingClear + 1.0f});
+  }
+  for (float hop : plan.hops_) plan.committed_.push_back({hop - kHopRunUp, hop + 2.0f});
+  std::sort(plan.committed_.begin(), plan.committed_.end(),
+            [](const Span& a, const Span& b) { return a.from < b.from; });
+  for (const LevelSpec::Item& item : level.course) {
+    if (item.kind != Kind::Mover && item.kind != Kind::Spinner) continue;
+    for (const Span& c : plan.committed_) {
+      if (item.at > c.from && item.at < c.to) {
+        plan.warnings_.push_back(str(level.file, ": the ", item.kind == Kind::Mover ? "mover" : "spinner", " at ",
+                                     item.at, " m stands in a take-off's or a hop's run-up (", c.from, " to ", c.to,
+                                     " m), where the speed is not changed to time it"));
+      }
+    }
   }
   for (int i = 0; i < g.steps; ++i) {
     if (g.s(i) > plan.finishAt_) plan.speed_[static_cast<std::size_t>(i)] = 0.0f;

@@ -52,6 +52,14 @@ class AutopilotPlan {
   float speedAt(float distance) const;
 
   const std::vector<float>& hops() const { return hops_; }  // m along the track, in order
+  // Stretches (m along the track, in order) where the plan's speed is held
+  // whatever comes later: a take-off's run-up to its landing, a hop's
+  // approach. Props are timed before or after them, not inside.
+  struct Span {
+    float from = 0.0f;
+    float to = 0.0f;
+  };
+  const std::vector<Span>& committed() const { return committed_; }
   const std::vector<std::string>& warnings() const { return warnings_; }
   float cruiseKmh() const { return cruise_; }
   float finishAt() const { return finishAt_; }
@@ -62,6 +70,7 @@ class AutopilotPlan {
   std::vector<float> lateral_;
   std::vector<float> speed_;
   std::vector<float> hops_;
+  std::vector<Span> committed_;
   std::vector<std::string> warnings_;
   float cruise_ = kCruiseKmh;
   float finishAt_ = 0.0f;
