@@ -33,4 +33,10 @@ void ContentCopy::copyLevel(const std::string& set, int from, int to) const {
 
 void ContentCopy::removeLevel(const std::string& set, int number) const { fs::remove(levelFile(set, number)); }
 
+void ContentCopy::keepFirstLevels(int count) const {
+  for (const char* set : {"SeaTracks", "FunMode"}) {
+    for (int n = count + 1; n <= 15; ++n) removeLevel(set, n);
+  }
+}
+
 }  // namespace fw::test

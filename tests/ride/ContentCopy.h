@@ -22,6 +22,8 @@ class ContentCopy {
   // Copies levels/<set>/<from>.json to <to>.json in the copy.
   void copyLevel(const std::string& set, int from, int to) const;
   void removeLevel(const std::string& set, int number) const;
+  // Leaves only levels 1..count of both sets (the short lists some cases need).
+  void keepFirstLevels(int count) const;
   std::filesystem::path levelFile(const std::string& set, int number) const;
 
  private:

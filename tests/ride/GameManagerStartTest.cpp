@@ -96,6 +96,8 @@ TEST(GameManagerStartTest, StoredChoicesOutOfRangeRideTheNearestEntryWithAConfig
     const char* logged;
   };
   // Three levels per set are present; slots 4 to 15 are empty.
+  ContentCopy content;
+  content.keepFirstLevels(3);
   for (const Case& c : {Case{0, 0, 1, 0, "stored \"Level\" is 0"}, Case{20, 0, 3, 0, "stored \"Level\" is 20"},
                         Case{7, 0, 3, 0, "stored \"Level\" is 7"}, Case{-4, 0, 1, 0, "stored \"Level\" is -4"},
                         Case{2, 5, 2, 1, "stored \"Player\" is 5"}, Case{2, -1, 2, 0, "stored \"Player\" is -1"}}) {
@@ -146,9 +148,7 @@ TEST(GameManagerStartTest, InstanceAnswersTheScenesManagerOrOneInertNewOne) {
 
 TEST(GameManagerStartTest, TheCatalogueKeepsFifteenSlotsPerSetAndNamesTheMissingOnes) {
   ContentCopy content;
-  for (const char* set : {"SeaTracks", "FunMode"}) {
-    for (int n = 4; n <= 15; ++n) content.removeLevel(set, n);
-  }
+  content.keepFirstLevels(3);
   RideWorld t;
   for (auto* list : {&t.gm->oldLevels, &t.gm->newLevels}) {
     ASSERT_EQ(list->size(), 15u);

@@ -225,6 +225,7 @@ TEST(LevelFormatTest, EveryShippedLevelFileReadsAndBuilds) {
 
 TEST(LevelFormatTest, ABadLevelFileIsRefusedAndTheOtherLevelsStillRide) {
   ContentCopy content;
+  content.keepFirstLevels(3);
   content.writeLevel("FunMode", 2, R"({"timeLimit": 40, "track": [{"length": -5}]})");
   auto entries = LevelCatalogue::list("FunMode", 15);
   EXPECT_EQ(entries[0].status, LevelCatalogue::Entry::Status::Ready);

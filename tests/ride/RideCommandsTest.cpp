@@ -131,7 +131,9 @@ TEST(RideCommandsTest, NextLevelRidesTheFollowingLevelAndAfterFifteenReturnsToTh
 }
 
 TEST(RideCommandsTest, NextLevelPastTheEndOfAShortListGoesToTheMenu) {
-  RideWorld t({2, 3, 0});  // levels 4 to 15 have no file
+  ContentCopy content;
+  content.keepFirstLevels(3);  // levels 4 to 15 have no file
+  RideWorld t({2, 3, 0});
   winRide(t);
   press(t, "Canvas/Complete/Card/Next");
   t.frame();
