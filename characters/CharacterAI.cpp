@@ -83,6 +83,7 @@ void CharacterAI::Throwing() {
     body->useGravity = true;
   }
   isFired = true;
+  Log::info(kTag, str(describePath(), ": throws ", object->name(), " at ", throwPower, " units/s"));
   if (auto* whoosh = object->getComponent<AudioSource>(); whoosh != nullptr && whoosh->clip) whoosh->play();
 }
 
@@ -104,6 +105,7 @@ void CharacterAI::update() {
 }
 
 void CharacterAI::PlayVictoryAnimations() {
+  Log::info(kTag, str(describePath(), ": hit the rider; celebrates"));
   playRandom(victoryAnimations, kGroupFade, "victoryAnimations");
   ensureAudioSource();
   playRandom(tauntAnimations, kGroupFade, "tauntAnimations");

@@ -1,6 +1,7 @@
 #include "characters/CharacterAudienceAI.h"
 
 #include "engine/audio/AudioSource.h"
+#include "engine/core/Log.h"
 #include "ride/GameManager.h"
 
 namespace fw {
@@ -13,7 +14,11 @@ void CharacterAudienceAI::start() {
 Routine CharacterAudienceAI::Victory() {
   co_await waitUntil([] { return GameManager::Instance()->levelWon; });
   crossFadeRandom(victoryAnimationsNames, "victoryAnimationsNames");
-  if (auto* cheer = getComponent<AudioSource>(); cheer != nullptr && cheer->clip) cheer->play();
+  if (auto* cheer = getComponent<AudioSource>(); cheer != nullptr && cheer->clip) {
+    cheer->play();
+    Log::info("CHAR",
+              str(describePath(), ": the crowd cheers (\"", cheer->clip->name(), "\" at volume ", cheer->volume, ")"));
+  }
 }
 
 void CharacterAudienceAI::describe(Reflect<CharacterAudienceAI>& r) {

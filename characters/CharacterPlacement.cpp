@@ -21,7 +21,7 @@ constexpr const char* kTag = "LEVEL";
 constexpr float kStandSide = 1.3f;   // m, a character's stand
 constexpr float kStandDepth = 1.1f;  // m, an audience row's stand (across the track)
 constexpr float kMinStand = 0.05f;   // m, lower stands are left out
-constexpr float kVoiceNear = 6.0f;   // m, full volume of a taunter's voice and the crowd
+constexpr float kVoiceNear = 6.0f;   // m, full volume of the crowd's cheer
 constexpr float kVoiceFar = 70.0f;   // m
 
 json vec(const glm::vec3& v) { return json::array({v.x, v.y, v.z}); }
@@ -215,11 +215,14 @@ class Writer {
       for (const char* key : {"reactive", "attacking", "objects"}) {
         if (in.has(key)) in.warn(key, "no such key on a taunter (its ranges are drawn at random)", "ignored");
       }
-      // A voice heard from nearby, fading with distance.
+      // A voice from the taunter's side of the track. It speaks once, when the
+      // rider first comes within its wake distance, so it is at full volume
+      // out to the widest wake distance plus the camera's trail behind the
+      // rider, and only fades beyond that.
       o["components"].push_back({{"type", "AudioSource"},
                                  {"playOnAwake", false},
                                  {"spatialBlend", 0.9},
-                                 {"minDistance", kVoiceNear},
+                                 {"minDistance", CharacterPlacement::kTaunterVoiceNear},
                                  {"maxDistance", kVoiceFar}});
       o["components"].push_back({{"type", "CharacterAITaunters"},
                                  {"idleAnimations", names(CharacterPlacement::idleStates())},

@@ -58,6 +58,10 @@ class CharacterPlacement {
   static constexpr float kRowRise = 0.45f;  // m a back row stands higher
   static constexpr const char* kHandPath = "root/Hips/Spine/Chest/rShoulder/rArm/rForearm/rHand/hold";
   static constexpr const char* kCheerClip = "sounds/sfx/crowd_cheer_loop.ogg";
+  // m from a taunter within which its voice is not attenuated: its widest wake
+  // distance (34 m, drawn by CharacterAITaunters) plus the listening camera's
+  // trail of a few metres behind the rider.
+  static constexpr float kTaunterVoiceNear = 40.0f;
 
   // The looks, by template suffix, in the order entries without "look" use them.
   static const std::vector<std::string>& looks();

@@ -131,6 +131,7 @@ void CourseCharacter::lookAtPass() {
 }
 
 void CourseCharacter::PlayIdleAnimations() {
+  Log::info(kTag, str(describePath(), ": back to idle; leaves in ", kRemoveAfterMiss, " s"));
   playRandom(idleAnimations, kGroupFade, "idleAnimations");
   if (World* w = world()) w->destroy(gameObject(), kRemoveAfterMiss);
 }

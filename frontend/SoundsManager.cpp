@@ -49,6 +49,7 @@ void SoundsManager::start() {
     music->volume = storedVolume(PrefKeys::kVolumeMusic);
     if (music->clip) {
       music->play();
+      Log::info(kTag, str(describePath(), ": music \"", music->clip->name(), "\" at volume ", music->volume));
     } else {
       Log::warn(kTag, str(describePath(), ": no ", menu ? "menuMusic" : "gameMusic", " clip; the scene has no music"));
     }
@@ -121,9 +122,14 @@ void SoundsManager::GetAudioSources() {
     if (source != own) sfxSource.emplace_back(source);
   }
   const float volume = storedVolume(PrefKeys::kVolumeSfx);
+  int set = 0;
   for (const Ref<AudioSource>& entry : sfxSource) {
-    if (AudioSource* source = entry.get()) source->volume = volume;
+    if (AudioSource* source = entry.get()) {
+      source->volume = volume;
+      ++set;
+    }
   }
+  Log::info(kTag, str(describePath(), ": ", set, " effect source(s) set to volume ", volume));
 }
 
 AudioSource* SoundsManager::musicSource() const { return getComponent<AudioSource>(); }
@@ -157,6 +163,7 @@ bool SoundsManager::playDamageClip(AudioSource* source, const Component* caller)
   }
   std::shared_ptr<AudioClip> clip = pickClip(manager->damageClip, "damageClip", caller);
   if (!clip) return false;
+  Log::info(kTag, str(who(caller), ": damage sound \"", clip->name(), "\" on ", source->describePath()));
   source->playOneShot(std::move(clip));
   return true;
 }
@@ -173,6 +180,7 @@ bool SoundsManager::playTauntClip(AudioSource* source, const Component* caller) 
   }
   std::shared_ptr<AudioClip> clip = pickClip(manager->tauntClip, "tauntClip", caller);
   if (!clip) return false;
+  Log::info(kTag, str(who(caller), ": says \"", clip->name(), "\" at volume ", source->volume));
   source->loop = false;
   source->playOnAwake = false;
   source->clip = std::move(clip);

@@ -1,6 +1,8 @@
 // The level slots for characters and audiences: what a level's course is
 // built with, how bad entries are logged and replaced, that the names the
 // placement uses are states of the controller, and the shipped levels.
+#include <algorithm>
+
 #include <gtest/gtest.h>
 
 #include "app/ComponentRegistration.h"
@@ -10,6 +12,7 @@
 #include "characters/CharacterOrroAudienceAI.h"
 #include "characters/CharacterPlacement.h"
 #include "engine/animation/AnimationLoader.h"
+#include "engine/audio/AudioSource.h"
 #include "engine/core/Log.h"
 #include "engine/scene/Content.h"
 #include "engine/scene/TemplateLibrary.h"
@@ -90,6 +93,36 @@ TEST(CharacterPlacementTest, SlotsBuildThrowersTauntersAndAudiencesBesideTheTrac
   EXPECT_EQ(calm, 2);
   EXPECT_EQ(sounding, 1);                         // the crowd's cheer, on one spectator
   EXPECT_NE(audience->find("Stand_2"), nullptr);  // ten make two rows
+}
+
+// Share of a voice's volume heard `metres` away, with the 1/distance fall-off
+// of the sound device (full inside minDistance, no further fall-off past maxDistance).
+float heardShare(const VoiceParams& p, float metres) {
+  if (!p.spatial) return 1.0f;
+  const float d = std::clamp(metres, p.minDistance, p.maxDistance);
+  return p.minDistance / (p.minDistance + (d - p.minDistance));
+}
+
+TEST(CharacterPlacementTest, ATauntIsHeardAtFullVolumeWhereverTheTaunterWakes) {
+  registerComponents();
+  auto spec = parsed(R"("characters": [{"kind": "taunter", "at": 30}])");
+  ASSERT_TRUE(spec);
+  TemplateLibrary templates;
+  auto roots = LevelBuilder::build(*spec, templates);
+  Transform* p = people(roots);
+  ASSERT_NE(p, nullptr);
+  AudioSource* voice = p->find("Taunter_1")->gameObject()->getComponent<AudioSource>();
+  ASSERT_NE(voice, nullptr);
+  const VoiceParams params = voice->voiceParams();
+  EXPECT_TRUE(params.spatial);  // heard from the taunter's side
+  // It speaks once, when the rider first comes within its drawn wake distance;
+  // the listening camera trails a few metres behind the rider.
+  constexpr float kCameraTrail = 5.0f;
+  for (int wake = CharacterAITaunters::kMinReactive; wake < CharacterAITaunters::kMaxReactive; ++wake) {
+    EXPECT_GE(heardShare(params, static_cast<float>(wake) + kCameraTrail), 0.99f) << wake << " m";
+  }
+  // Far down the course it fades.
+  EXPECT_LT(heardShare(params, 200.0f), 0.7f);
 }
 
 TEST(CharacterPlacementTest, BadEntriesAreLoggedAndReplacedOrLeftOut) {
