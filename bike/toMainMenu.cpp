@@ -7,9 +7,11 @@
 namespace fw {
 
 void toMainMenu::update() {
-  if (Input::getKeyDown("escape") || Input::getKeyDown("ac back")) world()->scenes().loadScene(kMenuScene);
+  if (Input::getKeyDown("escape") || Input::getKeyDown("ac back")) Load();
 }
 
-void toMainMenu::describe(Reflect<toMainMenu>& /*r*/) {}
+void toMainMenu::Load() { world()->scenes().loadScene(kMenuScene); }
+
+void toMainMenu::describe(Reflect<toMainMenu>& r) { r.method("Load", &toMainMenu::Load); }
 
 }  // namespace fw

@@ -1,7 +1,8 @@
 #pragma once
 // Placed in the bicycle kit's riding scenes: Escape (or a phone's Back
 // button, SDL's "AC Back" key) goes back to the kit's start scene
-// "Zeltra_MainMenu". Checked once per frame; no fields.
+// "Zeltra_MainMenu". Checked once per frame; no fields. `Load` does the same
+// from a button.
 #include "engine/core/Component.h"
 #include "engine/reflect/Reflect.h"
 
@@ -12,6 +13,7 @@ class toMainMenu : public Component {
   static constexpr const char* kMenuScene = "Zeltra_MainMenu";
 
   void update() override;
+  void Load();
 
   static void describe(Reflect<toMainMenu>& r);
 };
