@@ -91,7 +91,7 @@ void CharacterAI::update() {
   if (!isFired) return;
   GameObject* object = clone.get();
   if (object == nullptr) return;
-  GameObject* target = world()->findWithTag(kTargetTag);
+  GameObject* target = taggedObject(target_, kTargetTag);
   if (target == nullptr) {
     configFault("no target", str("no active object tagged \"", kTargetTag, "\" for the thrown object to fly at"));
     return;

@@ -73,6 +73,7 @@ class CharacterAI : public CourseCharacter {
   static void describe(Reflect<CharacterAI>& r);
 
  private:
+  Ref<GameObject> target_;  // the object tagged "Target" a throw flies at
   // Step 3 of AIRoutine; false (logged) when there is nothing to take or no hand.
   bool takeObject();
 };

@@ -29,9 +29,16 @@ void CourseCharacter::configFault(const std::string& kind, const std::string& te
   Log::error("CONFIG", str(describePath(), ": ", text));
 }
 
-GameObject* CourseCharacter::rider() {
+GameObject* CourseCharacter::taggedObject(Ref<GameObject>& cached, const char* tag) {
+  if (GameObject* kept = cached.get(); kept != nullptr && kept->activeInHierarchy() && kept->compareTag(tag)) return kept;
   World* w = world();
-  GameObject* found = w != nullptr ? w->findWithTag(kRiderTag) : nullptr;
+  GameObject* found = w != nullptr ? w->findWithTag(tag) : nullptr;
+  cached = found;
+  return found;
+}
+
+GameObject* CourseCharacter::rider() {
+  GameObject* found = taggedObject(rider_, kRiderTag);
   if (found == nullptr && reported_.insert("no rider").second) {
     Log::warn(kTag, str(describePath(), ": no active object tagged \"", kRiderTag, "\"; waiting as if it were far"));
   }

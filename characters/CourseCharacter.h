@@ -67,8 +67,13 @@ class CourseCharacter : public Component {
  protected:
   // One LookAt pass.
   void lookAtPass();
-  // The active object tagged "Player", or null (logged once).
+  // The active object tagged "Player", or null (logged once). The one found
+  // is kept while it stays active and tagged, so a scene full of people
+  // does not search the scene for it every frame.
   GameObject* rider();
+  // `cached` while it is alive, active and tagged `tag`; else the world's
+  // first active object with the tag (kept in `cached`), or null.
+  GameObject* taggedObject(Ref<GameObject>& cached, const char* tag);
   // True when there is a rider closer than `limit`.
   bool riderWithin(float limit);
   void faceRider(const GameObject& rider);
@@ -84,6 +89,7 @@ class CourseCharacter : public Component {
 
  private:
   std::unordered_set<std::string> reported_;
+  Ref<GameObject> rider_;
 };
 
 }  // namespace fw

@@ -312,9 +312,12 @@ Routine GameManager::WaterFailCheck() {
 }
 
 Routine GameManager::CycleColliderFailCheck() {
-  co_await waitUntil([this] {
-    bicycle_code* bicycle = world()->findObjectOfType<bicycle_code>();
-    return bicycle != nullptr && bicycle->crashed;
+  // The ridden bicycle, kept while it stays active (one search per frame
+  // through a scene of hundreds of objects adds up).
+  Ref<bicycle_code> ridden;
+  co_await waitUntil([this, &ridden] {
+    if (!ridden || !ridden->gameObject()->activeInHierarchy()) ridden = world()->findObjectOfType<bicycle_code>();
+    return ridden && ridden->crashed;
   });
   if (!decide(Ending::Failed, "crash")) co_return;
   co_await waitSeconds(0.5 * static_cast<double>(Time::timeScale()));

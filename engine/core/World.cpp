@@ -421,29 +421,49 @@ void World::forEachObject(const std::function<void(GameObject&)>& visit, bool in
   for (GameObject* r : roots) visitTree(*r, visit, includeInactive);
 }
 
+namespace {
+// Depth first like visitTree, stopping at the first match; the predicate
+// only reads, so the children are walked in place.
+GameObject* findInTree(GameObject& o, const std::function<bool(GameObject&)>& match, bool includeInactive) {
+  if (!includeInactive && !o.activeSelf()) return nullptr;
+  if (match(o)) return &o;
+  const Transform* t = o.transform();
+  for (int i = 0; i < t->childCount(); ++i) {
+    if (GameObject* found = findInTree(*t->child(i)->gameObject(), match, includeInactive)) return found;
+  }
+  return nullptr;
+}
+}  // namespace
+
+GameObject* World::findFirstObject(const std::function<bool(GameObject&)>& match, bool includeInactive) const {
+  for (const std::vector<GameObject*>* list : {&roots_, &persistent_}) {
+    for (GameObject* r : *list) {
+      if (GameObject* found = findInTree(*r, match, includeInactive)) return found;
+    }
+  }
+  return nullptr;
+}
+
 GameObject* World::findObject(std::string_view nameOrPath) const {
   std::size_t slash = nameOrPath.find('/');
   std::string_view first = nameOrPath.substr(0, slash);
   std::string_view rest = slash == std::string_view::npos ? std::string_view{} : nameOrPath.substr(slash + 1);
   GameObject* found = nullptr;
-  forEachObject([&](GameObject& o) {
-    if (found || o.name() != first) return;
+  findFirstObject([&](GameObject& o) {
+    if (o.name() != first) return false;
     if (rest.empty()) {
       found = &o;
-      return;
+      return true;
     }
     Transform* t = o.transform()->find(rest);
     if (t && t->gameObject()->activeInHierarchy()) found = t->gameObject();
+    return found != nullptr;
   });
   return found;
 }
 
 GameObject* World::findWithTag(std::string_view tag) const {
-  GameObject* found = nullptr;
-  forEachObject([&](GameObject& o) {
-    if (!found && o.compareTag(tag)) found = &o;
-  });
-  return found;
+  return findFirstObject([&](GameObject& o) { return o.compareTag(tag); });
 }
 
 std::vector<GameObject*> World::findAllWithTag(std::string_view tag) const {

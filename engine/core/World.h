@@ -96,14 +96,13 @@ class World {
   std::vector<GameObject*> findAllWithTag(std::string_view tag) const;
   // Visits every object (scene and persistent) depth first; inactive ones when asked.
   void forEachObject(const std::function<void(GameObject&)>& visit, bool includeInactive = false) const;
+  // The first object, depth first in the order of forEachObject, that
+  // `match` (which must not change the hierarchy) accepts; null when none.
+  GameObject* findFirstObject(const std::function<bool(GameObject&)>& match, bool includeInactive = false) const;
   template <typename T>
   T* findObjectOfType(bool includeInactive = false) const {
     T* found = nullptr;
-    forEachObject(
-        [&](GameObject& o) {
-          if (!found) found = o.template getComponent<T>();
-        },
-        includeInactive);
+    findFirstObject([&](GameObject& o) { return (found = o.template getComponent<T>()) != nullptr; }, includeInactive);
     return found;
   }
   template <typename T>
