@@ -295,7 +295,10 @@ void Autopilot::drive() {
   } else if (now - bestAt_ > kStallSeconds && fullRestarts_ < kMaxFullRestarts) {
     ++fullRestarts_;
     Log::info(kTag, str("no headway at ", s, " m for ", kStallSeconds, " s: back to the start"));
+    // Right Shift + R: the restart press, to the start pose.
     in.fullRestartBike = true;
+    in.restartBike = true;
+    restartHeld_ = true;
     bestDistance_ = 0.0f;
     bestAt_ = now;
   }

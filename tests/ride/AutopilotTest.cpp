@@ -138,5 +138,19 @@ TEST(AutopilotRide, ReportsAFailWithItsReason) {
       << line;
 }
 
+TEST(AutopilotRide, AWallItCannotPassSendsItBackToTheStart) {
+  test::ContentCopy content;
+  content.writeLevel("FunMode", 2, R"({"timeLimit": 200, "track": [{"length": 80}], "course": [
+      {"type": "hurdle", "at": 20, "size": [6, 1.5, 0.3]}]})");
+  PilotRide p(test::RideChoice{2, 2, 0});
+  p.ride.frameUntil([&] { return p.ride.log.contains("back to the start", "AUTOPILOT"); }, 60 * 60);
+  ASSERT_TRUE(p.ride.log.contains("no clear line from", "AUTOPILOT"));
+  ASSERT_TRUE(p.ride.log.contains("back to the start", "AUTOPILOT")) << p.ride.log.joined();
+  p.ride.frame(5);
+  const glm::vec3 at = p.ride.bike()->transform()->position();
+  EXPECT_LT(at.z, 5.0f) << "the bicycle is back at the start line";
+  EXPECT_FALSE(p.result.has_value());
+}
+
 }  // namespace
 }  // namespace fw
