@@ -31,7 +31,15 @@ std::shared_ptr<Material> MeshRenderer::material() {
 
 Bounds MeshRenderer::bounds() const {
   if (!mesh) return BoundsMath::empty();
-  return BoundsMath::transformed(mesh->bounds(), transform()->localToWorldMatrix());
+  const Transform* t = transform();
+  const unsigned long long stamp = t->changeStamp();
+  if (cachedMesh_ != mesh.get() || cachedMeshVersion_ != mesh->version() || cachedStamp_ != stamp || stamp == 0) {
+    cachedBounds_ = BoundsMath::transformed(mesh->bounds(), t->localToWorldMatrix());
+    cachedMesh_ = mesh.get();
+    cachedMeshVersion_ = mesh->version();
+    cachedStamp_ = stamp;
+  }
+  return cachedBounds_;
 }
 
 void MeshRenderer::describe(Reflect<MeshRenderer>& r) {

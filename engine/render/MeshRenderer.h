@@ -11,6 +11,7 @@
 // (formats in RenderAssets.h). Meshes are shared by every renderer that
 // declares the same shape: copy one before editing it
 // (std::make_shared<Mesh>(*renderer.mesh)).
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -35,12 +36,18 @@ class MeshRenderer : public Renderable {
   // (changing it changes nothing else). Null when there is no material.
   std::shared_ptr<Material> material();
 
+  // World bounds; kept between calls while the transform, the mesh and its
+  // version stay the same (every camera and shadow pass asks each frame).
   Bounds bounds() const override;
 
   static void describe(Reflect<MeshRenderer>& r);
 
  private:
   std::weak_ptr<Material> ownCopy_;  // the copy material() made
+  mutable Bounds cachedBounds_{};
+  mutable const Mesh* cachedMesh_ = nullptr;
+  mutable std::uint64_t cachedMeshVersion_ = 0;
+  mutable unsigned long long cachedStamp_ = 0;
 };
 
 }  // namespace fw

@@ -10,6 +10,7 @@
 #include "engine/render/Material.h"
 #include "engine/render/Mesh.h"
 #include "engine/render/MeshRenderer.h"
+#include "engine/render/MeshShapes.h"
 #include "engine/render/ParticleSystem.h"
 #include "engine/render/QualitySettings.h"
 #include "engine/render/RenderSettings.h"
@@ -213,6 +214,22 @@ TEST(RendererTest, SceneEnvironmentSetsTheLookAndTheNextSceneResetsIt) {
   ASSERT_TRUE(t.loadSceneText(R"({"objects": [{"name": "Nothing"}]})"));
   EXPECT_FALSE(RenderSettings::fog);
   EXPECT_FLOAT_EQ(QualitySettings::shadowDistance, 60.0f);
+}
+
+TEST(MeshRendererBounds, FollowAMovedParentAndAChangedMesh) {
+  RenderWorld w;
+  GameObject* parent = w.t.world().createObject("Parent");
+  GameObject* box = w.t.find("Box");
+  box->transform()->setParent(parent->transform(), false);
+  MeshRenderer* r = box->getComponent<MeshRenderer>();
+  EXPECT_NEAR(r->bounds().center.x, 0.0f, 1e-5f);
+  EXPECT_NEAR(r->bounds().center.x, 0.0f, 1e-5f) << "asked twice, unchanged";
+  parent->transform()->setPosition(glm::vec3(5.0f, 0.0f, 0.0f));
+  EXPECT_NEAR(r->bounds().center.x, 5.0f, 1e-5f) << "the parent moved";
+  r->mesh->setVertices({{0, 0, 0}, {4, 0, 0}, {0, 4, 0}});
+  EXPECT_NEAR(r->bounds().size().x, 4.0f, 1e-5f) << "the mesh changed";
+  r->mesh = MeshShapes::box(glm::vec3(2.0f));
+  EXPECT_NEAR(r->bounds().size().x, 2.0f, 1e-5f) << "another mesh";
 }
 
 }  // namespace
