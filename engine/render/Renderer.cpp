@@ -449,16 +449,15 @@ void Renderer::renderCamera(Camera& camera) {
   // render other cameras or destroy objects, so everything is looked up
   // again by handle afterwards.
   {
-    std::vector<HandleId>& seen = hookScratch_[static_cast<std::size_t>(level)].seen;
+    std::unordered_set<std::uint64_t>& seen = hookScratch_[static_cast<std::size_t>(level)].seen;
     std::vector<HandleId>& components = hookScratch_[static_cast<std::size_t>(level)].components;
     seen.clear();
     for (std::size_t i = 0; i < visible.size(); ++i) {
       Renderable* r = resolve<Renderable>(visible[i]);
       if (r == nullptr) continue;
       GameObject* go = r->gameObject();
-      HandleId goId = go->handle();
-      if (std::find(seen.begin(), seen.end(), goId) != seen.end()) continue;
-      seen.push_back(goId);
+      const HandleId goId = go->handle();
+      if (!seen.insert((static_cast<std::uint64_t>(goId.slot) << 32) | goId.generation).second) continue;
       components.clear();
       for (const auto& c : go->components()) components.push_back(c->handle());
       for (HandleId cid : components) {

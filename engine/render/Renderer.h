@@ -26,6 +26,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -151,7 +152,7 @@ class Renderer : public WorldSystem, public FrameDrawer {
   std::vector<std::vector<HandleId>> visible_;      // one per nesting level
   // Lists kept from frame to frame, so a frame allocates nothing once warm.
   struct HookScratch {
-    std::vector<HandleId> seen;        // objects whose hooks ran in this pass
+    std::unordered_set<std::uint64_t> seen;  // objects whose hooks ran in this pass (slot, generation)
     std::vector<HandleId> components;  // the object's components, by handle
   };
   std::vector<HookScratch> hookScratch_;  // one per nesting level
