@@ -1,8 +1,10 @@
 #include "app/ComponentRegistration.h"
 
 #include "bike/BikeLayers.h"
+#include "bike/BikeRideSound.h"
 #include "bike/DriveScript.h"
 #include "bike/bicycle_code.h"
+#include "bike/bike_sound.h"
 #include "bike/biker_logic_mecanim.h"
 #include "bike/camSwitcher.h"
 #include "bike/controlHub.h"
@@ -23,6 +25,7 @@
 #include "engine/render/RenderRegistration.h"
 #include "engine/ui/UiRegistration.h"
 #include "frontend/AudioPanel.h"
+#include "frontend/ButtonClickSound.h"
 #include "frontend/LoadMenu.h"
 #include "frontend/LoadingAnimation.h"
 #include "frontend/LoadingGame.h"
@@ -58,6 +61,8 @@ void registerComponents() {
   TypeRegistry::instance().add<camSwitcher>("camSwitcher");
   TypeRegistry::instance().add<startScript>("startScript");
   TypeRegistry::instance().add<toMainMenu>("toMainMenu");
+  TypeRegistry::instance().add<bike_sound>("bike_sound");
+  TypeRegistry::instance().add<BikeRideSound>("BikeRideSound");
 
   // Game: the ride (GameManager, level catalogue, course components).
   registerRideComponents();
@@ -68,6 +73,7 @@ void registerComponents() {
   // Game: the front end's sound manager and its settings panel.
   TypeRegistry::instance().add<SoundsManager>("SoundsManager");
   TypeRegistry::instance().add<AudioPanel>("AudioPanel");
+  TypeRegistry::instance().add<ButtonClickSound>("ButtonClickSound");
 
   // Game: the front end's loading panels.
   TypeRegistry::instance().add<LoadMenu>("LoadMenu");

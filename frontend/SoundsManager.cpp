@@ -3,11 +3,13 @@
 #include <algorithm>
 #include <cmath>
 #include <string>
+#include <typeinfo>
 
 #include "engine/audio/AudioListener.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
+#include "engine/core/Transform.h"
 #include "engine/core/World.h"
 #include "engine/prefs/Prefs.h"
 #include "engine/scene/SceneManager.h"
@@ -29,7 +31,12 @@ SoundsManager* SoundsManager::Instance() { return instance_.get(); }
 
 // ---------------------------------------------------------------- lifecycle
 
-void SoundsManager::awake() { instance_ = this; }
+void SoundsManager::awake() {
+  instance_ = this;
+  // Sources that start before this manager's first frame already play at the
+  // effect volume it will apply.
+  effectVolume_ = storedEffectVolume();
+}
 
 void SoundsManager::onDestroy() {
   if (instance_.get() == this) instance_ = nullptr;
@@ -40,6 +47,7 @@ void SoundsManager::start() {
   AudioListener::setPause(false);
   // 2.
   applyFirstStartDefaults();
+  effectVolume_ = storedVolume(PrefKeys::kVolumeSfx);
   // 3.
   const int buildIndex = world()->scenes().activeScene().buildIndex;
   const bool menu = buildIndex == kMenuBuildIndex;
@@ -103,6 +111,7 @@ void SoundsManager::SFX_VolumeChanged(float value) {
     }
   }
   if (gone > 0) Log::debug(kTag, str(describePath(), ": ", gone, " listed effect source(s) are gone; skipped"));
+  effectVolume_ = value;
   Prefs::setFloat(PrefKeys::kVolumeSfx, value);
 }
 
@@ -117,11 +126,20 @@ void SoundsManager::Music_VolumeChanged(float value) {
 }
 
 void SoundsManager::GetAudioSources() {
+  // Inactive objects too: a panel's sting or a splash template is switched
+  // off now and heard later.
   const AudioSource* own = musicSource();
-  for (AudioSource* source : world()->findObjectsOfType<AudioSource>()) {
-    if (source != own) sfxSource.emplace_back(source);
+  for (AudioSource* source : world()->findObjectsOfType<AudioSource>(true)) {
+    if (source != own && !seen_.contains(key(*source))) sfxSource.emplace_back(source);
   }
+  // The sources left to their owners stay seen; the listed ones become seen.
+  for (const Ref<AudioSource>& entry : sfxSource) {
+    if (const AudioSource* source = entry.get()) seen_.insert(key(*source));
+  }
+  if (own != nullptr) seen_.insert(key(*own));
+  collected_ = true;
   const float volume = storedVolume(PrefKeys::kVolumeSfx);
+  effectVolume_ = volume;
   int set = 0;
   for (const Ref<AudioSource>& entry : sfxSource) {
     if (AudioSource* source = entry.get()) {
@@ -133,6 +151,66 @@ void SoundsManager::GetAudioSources() {
 }
 
 AudioSource* SoundsManager::musicSource() const { return getComponent<AudioSource>(); }
+
+// ---------------------------------------------------------------- sources that appear later
+
+float SoundsManager::storedEffectVolume() {
+  // Before the first frame the first-start volumes may not be written yet;
+  // they will be, and then the effect volume reads 1.
+  if (Prefs::getInt(PrefKeys::kSoundFirstStartMarker) != kFirstStartDone) return kFirstStartVolume;
+  return storedVolume(PrefKeys::kVolumeSfx);
+}
+
+float SoundsManager::effectVolume() {
+  const SoundsManager* manager = Instance();
+  return manager != nullptr ? manager->effectVolume_ : 1.0f;
+}
+
+std::uint64_t SoundsManager::key(const AudioSource& source) {
+  const HandleId id = source.handle();
+  return (static_cast<std::uint64_t>(id.slot) << 32) | id.generation;
+}
+
+void SoundsManager::followEffectVolume(AudioSource* source) {
+  SoundsManager* manager = Instance();
+  if (manager == nullptr || source == nullptr) return;
+  manager->adopt(*source);
+}
+
+void SoundsManager::leaveToOwner(AudioSource* source) {
+  SoundsManager* manager = Instance();
+  if (manager == nullptr || source == nullptr) return;
+  manager->seen_.insert(key(*source));
+}
+
+bool SoundsManager::adopt(AudioSource& source) {
+  if (&source == musicSource()) return false;
+  if (!seen_.insert(key(source)).second) return false;
+  sfxSource.emplace_back(&source);
+  source.volume = effectVolume_;
+  Log::debug(kTag, str(describePath(), ": effect source ", source.describePath(), " set to volume ", effectVolume_));
+  return true;
+}
+
+int SoundsManager::adoptBelow(const GameObject& object) {
+  int listed = 0;
+  for (const auto& component : object.components()) {
+    // Exact type: cheaper than a cast for each of the scene's components.
+    if (typeid(*component) == typeid(AudioSource) && adopt(static_cast<AudioSource&>(*component))) ++listed;
+  }
+  for (const Transform* child : object.transform()->children()) listed += adoptBelow(*child->gameObject());
+  return listed;
+}
+
+void SoundsManager::lateUpdate() {
+  if (!collected_) return;
+  // Late in the frame, before the sound system sends this frame's volumes
+  // out at its end: a source made or shown earlier in the frame (a thrown
+  // object's impact in the physics step, a whoosh started in an update or by
+  // an animation event) is heard at the effect volume from its first sample.
+  for (const GameObject* root : world()->sceneRoots()) adoptBelow(*root);
+  for (const GameObject* root : world()->persistentRoots()) adoptBelow(*root);
+}
 
 // ---------------------------------------------------------------- clips for callers
 

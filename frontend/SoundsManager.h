@@ -7,8 +7,27 @@
 // source of its own object: `menuMusic` in the menu (build index 1),
 // `gameMusic` anywhere else, at the stored music volume. In the gameplay
 // scene (build index 2) it collects the scene's effect sources 2 game seconds
-// later and sets them to the stored effect volume; sources created after
-// that keep their own volume.
+// later, those on inactive objects too (the finish and fail panels' stings,
+// the splash template), and sets them to the stored effect volume.
+//
+// From the collection on it keeps every effect source under the effect
+// slider: each frame (lateUpdate) it looks for audio sources it has not seen
+// yet, on active and inactive objects alike (a thrown object and its hidden
+// impact child, a copy of a template, a bicycle that started late), lists
+// them and sets them to the current effect volume before the frame's sound
+// goes out at the end of the frame. A source made after that point (in a
+// later lateUpdate or in onGUI) is listed in the next frame.
+// The walk compares component types exactly (AudioSource has no subclasses),
+// so it costs little more than visiting each object once: about 10 µs a
+// frame for a ride of ~800 objects. Before the collection only the listed
+// sources follow the slider.
+//
+// Code that makes a source of its own may list it at once with
+// followEffectVolume(). A source whose level its owner sets every frame (the
+// bicycle's speed-dependent loops) is handed over with leaveToOwner(): the
+// owner plays it at its own level × effectVolume(), and the manager never
+// writes it. With no manager in the scene none of this happens and every
+// source keeps the volume it was given.
 //
 // The settings sliders are bound to SFX_VolumeChanged / Music_VolumeChanged
 // (scene bindings pass the slider's value as a float, 0..1). Each handler
@@ -25,7 +44,9 @@
 // the menu; the preference store keeps a value per key and type, so the two
 // never overwrite each other (moving the master volume does not bring back
 // the first-start defaults).
+#include <cstdint>
 #include <memory>
+#include <unordered_set>
 #include <vector>
 
 #include "engine/audio/AudioClip.h"
@@ -35,6 +56,8 @@
 #include "engine/reflect/Reflect.h"
 
 namespace fw {
+
+class GameObject;
 
 class SoundsManager : public Component {
  public:
@@ -55,7 +78,8 @@ class SoundsManager : public Component {
   std::shared_ptr<AudioClip> menuMusic;  // music of the menu scene
   std::shared_ptr<AudioClip> gameMusic;  // music of every other scene
   // Sources that follow the effect volume: scene data in the menu, filled by
-  // GetAudioSources in the gameplay scene. Entries go empty when destroyed.
+  // GetAudioSources (and after it, frame by frame) in the gameplay scene.
+  // Entries go empty when destroyed.
   std::vector<Ref<AudioSource>> sfxSource;
   std::vector<std::shared_ptr<AudioClip>> tauntClip;   // spoken taunts of the taunting characters
   std::vector<std::shared_ptr<AudioClip>> damageClip;  // hit sounds played on the rider
@@ -66,12 +90,27 @@ class SoundsManager : public Component {
   // Music slider moved to `value` (0..1): the music source takes it, then
   // "VolumeMusic" stores it.
   void Music_VolumeChanged(float value);
-  // Appends every audio source of the scene's active objects except the
-  // music source to sfxSource and sets the listed sources to "Volumesfx".
+  // Appends every audio source of the scene, on active and inactive objects,
+  // except the music source and the sources left to their owners, to
+  // sfxSource, and sets the listed sources to "Volumesfx". From then on new
+  // sources are listed as they appear.
   void GetAudioSources();
 
   // The manager's music source (the first audio source of its object), or null.
   AudioSource* musicSource() const;
+
+  // The effect volume (0..1) effect sources play at: the live manager's (the
+  // stored "Volumesfx" from its creation on, then each effect slider value),
+  // or 1 when there is no manager.
+  static float effectVolume();
+  // Puts `source` under the effect volume now: with a manager it is listed in
+  // sfxSource and set to effectVolume(); with none, or a null source, nothing
+  // changes.
+  static void followEffectVolume(AudioSource* source);
+  // `source`'s owner sets its volume itself every frame, as its own level ×
+  // effectVolume(): the collection and the frame-by-frame listing leave it
+  // out. With no manager, or a null source, nothing changes.
+  static void leaveToOwner(AudioSource* source);
 
   // Plays a random damage clip as a one-shot on `source`. False, with one log
   // line naming `caller` (may be null), when there is no manager, no source,
@@ -90,6 +129,7 @@ class SoundsManager : public Component {
 
   void awake() override;
   void start() override;
+  void lateUpdate() override;
   void onDestroy() override;
 
   static void describe(Reflect<SoundsManager>& r);
@@ -100,8 +140,23 @@ class SoundsManager : public Component {
                                              const Component* caller);
   // `value` checked for a handler: false (logged) when not a number, else clamped to 0..1.
   bool sliderValue(float& value, const char* handler) const;
+  // The effect volume the store holds now: "Volumesfx", or the first-start
+  // volume while the first-start volumes are not written yet.
+  static float storedEffectVolume();
+  // Lists `source` and sets it to effectVolume_, unless it is the music
+  // source or was seen before. True when newly listed.
+  bool adopt(AudioSource& source);
+  // Adopts the unseen audio sources of `object` and everything below it,
+  // inactive objects included; answers how many were listed.
+  int adoptBelow(const GameObject& object);
+  // A source's identity that a later source never shares (handle slot and generation).
+  static std::uint64_t key(const AudioSource& source);
 
   static Ref<SoundsManager> instance_;
+  float effectVolume_ = kFirstStartVolume;
+  bool collected_ = false;  // GetAudioSources ran: unseen sources are listed frame by frame
+  // Keys of the sources seen: listed ones and those left to their owners.
+  std::unordered_set<std::uint64_t> seen_;
 };
 
 }  // namespace fw

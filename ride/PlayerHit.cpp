@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "bike/BikeRideSound.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
@@ -38,6 +39,11 @@ void PlayerHit::onCollisionEnter(const Collision& collision) {
   if (!firstContactThisStep(*other)) return;
   Log::debug(kTag, "Hit");
   SoundsManager::playDamageClip(getComponent<AudioSource>(), this);
+  if (BikeRideSound* sound = getComponent<BikeRideSound>()) {
+    sound->playHurdleHit();
+  } else {
+    Log::info(kTag, str(describePath(), ": no BikeRideSound on the bicycle; hurdle thud skipped"));
+  }
   GameManager::Instance()->TakeDamage(kHurdleDamagePerContact * static_cast<float>(collision.contactCount));
 }
 

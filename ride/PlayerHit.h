@@ -2,8 +2,8 @@
 // On the player's bicycle: turns its contacts with the course into ride events.
 //
 //   collision with an object tagged "Hurdle" or "hurdle": one of the sound
-//     manager's damage clips on the bicycle's audio source and 0.1 damage
-//     per contact point;
+//     manager's damage clips on the bicycle's audio source, the bicycle's
+//     hurdle thud (BikeRideSound) and 0.1 damage per contact point;
 //   entering a trigger tagged "Win" or "LevelCompleted": the ride's finish
 //     signal (GameManager isWin), and 1 s later OnLevelComplete, which makes
 //     the bicycle's body kinematic;
@@ -15,8 +15,8 @@
 // colliders touch one hurdle in the same step only the first contact counts.
 // Trigger contacts of several colliders with one trigger in a step likewise
 // count once. Missing parts (no splash template, no sound manager, audio
-// source or damage clip) are skipped with a log line; the damage and the
-// signals still happen.
+// source, damage clip or riding-sound component) are skipped with a log
+// line; the damage and the signals still happen.
 #include <cstdint>
 #include <vector>
 

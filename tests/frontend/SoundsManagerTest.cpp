@@ -9,7 +9,10 @@
 
 #include "engine/audio/AudioListener.h"
 #include "engine/audio/AudioSource.h"
+#include "engine/audio/AudioSystem.h"
+#include "engine/audio/NullAudioDevice.h"
 #include "engine/prefs/Prefs.h"
+#include "engine/scene/Content.h"
 #include "engine/ui/Slider.h"
 #include "frontend/AudioPanel.h"
 #include "frontend/SoundsManager.h"
@@ -225,6 +228,137 @@ TEST(SoundsManagerTest, DestroyedEffectSourceIsSkippedAndTheVolumeStillStored) {
   EXPECT_EQ(t.world().faultCount(), faults);
   EXPECT_NEAR(t.source("Crowd")->volume, 0.2f, kEps);
   EXPECT_NEAR(stored(PrefKeys::kVolumeSfx), 0.2f, kEps);
+}
+
+// The gain the sound device was last given for `source`'s clip: what is heard.
+float heardGain(TestWorld& t, const AudioSource* source) {
+  const auto* device = dynamic_cast<const NullAudioDevice*>(&t.world().system<AudioSystem>()->device());
+  const VoiceParams* params = device ? device->voiceParams(source->voiceId()) : nullptr;
+  return params ? params->gain : -1.0f;
+}
+
+// Stands in for a thrower: in one update it makes an object with its own
+// sound and starts the sound at once.
+class SourceMaker : public Component {
+ public:
+  bool armed = false;
+  AudioSource* made = nullptr;
+  void update() override {
+    if (!armed) return;
+    armed = false;
+    GameObject* thrown = world()->createObject("Thrown");
+    made = thrown->addComponent<AudioSource>();
+    made->playOnAwake = false;
+    made->volume = 0.8f;
+    made->loop = true;
+    made->clip = AudioClip::load(Content::path("sounds/sfx/throw_whoosh.ogg").string());
+    made->play();
+  }
+};
+
+TEST(SoundsManagerTest, EffectSliderReachesHiddenAndLaterSources) {
+  SoundWorld t;
+  Prefs::setInt(PrefKeys::kSoundFirstStartMarker, 1);
+  Prefs::setFloat(PrefKeys::kVolumeMusic, 1.0f);
+  Prefs::setFloat(PrefKeys::kVolumeSfx, 0.6f);
+  ASSERT_TRUE(t.start("GamePlay"));
+  auto loopOf = [](GameObject* o, const char* clip, bool playOnAwake) {
+    auto* s = o->addComponent<AudioSource>();
+    s->playOnAwake = playOnAwake;
+    s->loop = true;
+    s->clip = AudioClip::load(Content::path(std::string("sounds/sfx/") + clip + ".ogg").string());
+    return s;
+  };
+  // Switched off at the collection: a finish panel's sting and a splash
+  // template whose copies sound as they appear.
+  GameObject* panel = t.world().createObject("Complete");
+  AudioSource* sting = loopOf(panel, "win_sting", false);
+  panel->setActive(false);
+  GameObject* splashTemplate = t.world().createObject("SplashTemplate");
+  loopOf(splashTemplate, "splash", true);
+  splashTemplate->setActive(false);
+  auto* maker = t.world().createObject("Thrower")->addComponent<SourceMaker>();
+  t.runSeconds(2.5);
+  EXPECT_NEAR(sting->volume, 0.6f, kEps) << "an inactive object's source is collected too";
+
+  // After the collection: a source made and started within one frame, and a
+  // copy of the switched-off template shown.
+  maker->armed = true;
+  GameObject* splash = t.world().instantiate(splashTemplate);
+  splash->setActive(true);
+  t.frame();
+  ASSERT_NE(maker->made, nullptr);
+  AudioSource* splashSource = splash->getComponent<AudioSource>();
+  ASSERT_TRUE(maker->made->isPlaying());
+  ASSERT_TRUE(splashSource->isPlaying());
+  EXPECT_NEAR(heardGain(t, maker->made), 0.6f, kEps) << "heard at the effect volume from its first frame";
+  EXPECT_NEAR(heardGain(t, splashSource), 0.6f, kEps);
+
+  // The slider dragged down to 0 silences every one of them; the panel
+  // shown later plays silent.
+  t.slider("Fx")->setValue(0.5f);
+  t.slider("Fx")->setValue(0.0f);
+  panel->setActive(true);
+  sting->play();
+  t.frame();
+  for (const AudioSource* s : {maker->made, splashSource, sting, t.source("Crowd")}) {
+    EXPECT_NEAR(heardGain(t, s), 0.0f, kEps) << s->describePath();
+  }
+  EXPECT_NEAR(t.music()->volume, 1.0f, kEps) << "the music is not an effect";
+  EXPECT_NEAR(heardGain(t, t.music()), 1.0f, kEps);
+
+  // One of them destroyed: skipped, and the others still follow.
+  t.world().destroy(maker->made->gameObject());
+  t.frame();
+  const std::size_t faults = t.world().faultCount();
+  t.slider("Fx")->setValue(0.4f);
+  t.frame();
+  EXPECT_EQ(t.world().faultCount(), faults);
+  EXPECT_NEAR(heardGain(t, splashSource), 0.4f, kEps);
+  EXPECT_NEAR(heardGain(t, sting), 0.4f, kEps);
+}
+
+TEST(SoundsManagerTest, LaterSourcesKeepTheirVolumeWithoutACollectionOrAManager) {
+  struct Case {
+    const char* name;
+    bool manager;
+    const char* scene;
+    float expected;  // volume of a source made after 2.5 s, effect volume 0.3
+  };
+  for (const Case& c : {Case{"gameplay scene", true, "GamePlay", 0.3f}, Case{"menu scene", true, "MainMenu", 0.8f},
+                        Case{"no manager", false, "GamePlay", 0.8f}}) {
+    SCOPED_TRACE(c.name);
+    SoundWorld t;
+    Prefs::setInt(PrefKeys::kSoundFirstStartMarker, 1);
+    Prefs::setFloat(PrefKeys::kVolumeSfx, 0.3f);
+    if (c.manager) {
+      ASSERT_TRUE(t.start(c.scene));
+    } else {
+      ASSERT_TRUE(t.loadSceneText(R"({"objects":[]})", c.scene));
+    }
+    t.runSeconds(2.5);
+    auto* later = t.world().createObject("Later")->addComponent<AudioSource>();
+    later->volume = 0.8f;
+    t.frame(2);
+    EXPECT_NEAR(later->volume, c.expected, kEps);
+
+    // A source put under the effect volume by its maker follows it in any
+    // scene with a manager, and keeps its volume without one.
+    auto* own = t.world().createObject("Own")->addComponent<AudioSource>();
+    own->volume = 0.8f;
+    SoundsManager::followEffectVolume(own);
+    EXPECT_NEAR(own->volume, c.manager ? 0.3f : 0.8f, kEps);
+    EXPECT_NEAR(SoundsManager::effectVolume(), c.manager ? 0.3f : 1.0f, kEps);
+
+    // A source left to its owner is never written by the manager.
+    auto* owned = t.world().createObject("Owned")->addComponent<AudioSource>();
+    owned->volume = 0.05f;
+    SoundsManager::leaveToOwner(owned);
+    if (c.manager) t.manager()->SFX_VolumeChanged(0.9f);
+    t.frame();
+    EXPECT_NEAR(owned->volume, 0.05f, kEps);
+    EXPECT_NEAR(own->volume, c.manager ? 0.9f : 0.8f, kEps);
+  }
 }
 
 TEST(SoundsManagerTest, InstanceIsTheLastManagerAndClearedWhenItGoes) {
