@@ -248,6 +248,11 @@ void Autopilot::drive() {
   const float error = target - kmh;
   if (s > plan_->finishAt()) {
     in.rearBrakeOn = true;
+  } else if (target <= 0.0f) {
+    // Waiting for a prop to clear: hold the bicycle still, not rolling on
+    // slowly into its sweep.
+    in.rearBrakeOn = true;
+    if (kmh > 6.0f && !airborne) in.Vertical = -0.5f;
   } else if (!airborne) {
     if (error > -1.0f) {
       in.Vertical = std::clamp(0.35f * error + target / 45.0f, 0.0f, 1.0f);
