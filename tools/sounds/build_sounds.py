@@ -23,8 +23,11 @@ import sfx  # noqa: E402
 import soundlib as sl  # noqa: E402
 import speech  # noqa: E402
 
-# Peak levels in dBFS after encoding, per folder.
+# Peak levels in dBFS after encoding, per folder, and for sounds that would
+# be too loud at the folder's peak: the skids are dense noise that plays at
+# full volume on the bicycle, so at -1 dBFS they stood above the music.
 PEAK_DB = {"sfx": -1.0, "taunts": -1.0, "music": -3.0}
+PEAK_DB_BY_NAME = {"skid": -8.0, "skid_loop": -8.0}
 
 
 def all_jobs():
@@ -47,7 +50,7 @@ def run_job(args):
     signal, sr = fn(workdir)
     target = os.path.join(out_dir, folder, name + ".ogg")
     loop = folder == "music" or name.endswith("_loop")
-    got = sl.encode_ogg(signal, sr, target, workdir, PEAK_DB[folder], loop=loop)
+    got = sl.encode_ogg(signal, sr, target, workdir, PEAK_DB_BY_NAME.get(name, PEAK_DB[folder]), loop=loop)
     return "%-28s %-7s %6.2f s  peak %6.2f dBFS  (%.1f s to make)" % (
         name, folder, len(signal) / sr, got, time.time() - started)
 
