@@ -310,6 +310,12 @@ class Writer {
   json water(const std::string& name, const LevelSpec::Item& item) const {
     const float width = item.width > 0.0f ? item.width : at(item.at).width + 4.0f;
     const float y = std::min(at(item.at).point.y, at(item.at + item.length).point.y) - item.depth;
+    // A pool below the meadow is hidden by the grass, and a fall lands on
+    // the grass instead of in the water: tell the level's author.
+    if (spec_.scenery == LevelSpec::Scenery::Meadow && y < groundTop_) {
+      Log::warn("LEVEL", str(spec_.file, ": the water at ", item.at, " m lies ", groundTop_ - y,
+                             " m under the meadow; give it a smaller depth"));
+    }
     const glm::vec3 centre = at(item.at + item.length / 2).point;
     json pool = object(name, glm::vec3(item.offset, y, centre.z));
     json surface = object("Surface", glm::vec3(0.0f));

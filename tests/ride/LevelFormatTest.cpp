@@ -223,6 +223,20 @@ TEST(LevelFormatTest, EveryShippedLevelFileReadsAndBuilds) {
   EXPECT_GE(ready, 6);
 }
 
+TEST(LevelFormatTest, APoolHiddenUnderTheMeadowIsReported) {
+  registerComponents();
+  // The meadow lies a track's thickness under the lowest surface (0 here).
+  for (const auto& [depth, reported] : {std::pair{0.4f, false}, std::pair{1.2f, true}}) {
+    auto level = parsed(str(R"({"timeLimit": 60, "track": [{"length": 30}, {"length": 3, "gap": true}, {"length": 30}],
+        "course": [{"type": "water", "at": 30, "length": 3, "depth": )", depth, "}]}"));
+    ASSERT_TRUE(level);
+    LogCapture log;
+    TemplateLibrary templates;
+    LevelBuilder::build(*level, templates);
+    EXPECT_EQ(log.contains("under the meadow; give it a smaller depth", "LEVEL"), reported) << depth;
+  }
+}
+
 TEST(LevelFormatTest, ABadLevelFileIsRefusedAndTheOtherLevelsStillRide) {
   ContentCopy content;
   content.keepFirstLevels(3);
