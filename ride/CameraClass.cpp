@@ -18,15 +18,20 @@ void CameraClass::onEnable() {
   }
   linkToBike = world()->findObjectOfType<bicycle_code>();
   if (!linkToBike) {
-    Log::error("CONFIG", str(describePath(), ": no active bicycle to look at"));
+    // A level switched on before its bicycle: look again each frame.
+    Log::warn("CONFIG", str(describePath(), ": no active bicycle to look at yet"));
     return;
   }
   transform()->lookAt(linkToBike->transform()->position());
 }
 
 void CameraClass::update() {
+  if (!linkToBike) {
+    linkToBike = world()->findObjectOfType<bicycle_code>();
+    if (!linkToBike) return;
+    transform()->lookAt(linkToBike->transform()->position());
+  }
   bicycle_code* bike = linkToBike.get();
-  if (bike == nullptr) return;
   transform()->rotateAround(bike->transform()->position(), kVecUp, speedMod * Time::deltaTime());
 }
 

@@ -5,8 +5,10 @@
 // the world's vertical axis by speedMod degrees per second of game time (so
 // it stops while the game is paused).
 //
-// Without an active bicycle or a camera rig when it is switched on, it logs
-// a configuration error and stays where it is.
+// Without a camera rig when it is switched on, it logs a configuration
+// error. Without an active bicycle (a level is switched on before its
+// bicycle is placed) it logs a warning and looks for one each frame, then
+// turns to it and circles it (mended: it used to stay frozen for the ride).
 #include "engine/core/Component.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Ref.h"

@@ -318,5 +318,23 @@ TEST(CourseObjectsTest, TheOrbitCameraTakesOverLooksAtTheBicycleAndCirclesItInGa
   EXPECT_NEAR(bearing(), paused, 1e-3f);
 }
 
+TEST(CourseObjectsTest, AnOrbitCameraSwitchedOnBeforeTheBicycleFindsItWhenItComes) {
+  RideWorld t;
+  GameObject* bike = t.bike();
+  bike->setActive(false);  // as while the level is switched on, before the ride start places the bicycle
+  GameObject* cam = t.world().createObject("Orbit");
+  cam->setActive(false);
+  cam->transform()->setPosition(bike->transform()->position() + glm::vec3(8, 3, 0));
+  auto* orbit = cam->addComponent<CameraClass>();
+  cam->setActive(true);
+  EXPECT_FALSE(orbit->linkToBike);
+  t.frame();
+  bike->setActive(true);
+  t.frame();
+  ASSERT_EQ(orbit->linkToBike.get(), bike->getComponent<bicycle_code>());
+  const glm::vec3 toBike = glm::normalize(bike->transform()->position() - cam->transform()->position());
+  EXPECT_GT(glm::dot(cam->transform()->forward(), toBike), 0.99f);
+}
+
 }  // namespace
 }  // namespace fw::test
