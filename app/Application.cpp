@@ -20,6 +20,7 @@
 #include "engine/platform/SdlPlatform.h"
 #include "engine/prefs/PrefStore.h"
 #include "engine/prefs/Prefs.h"
+#include "engine/render/Renderer.h"
 #include "engine/scene/Content.h"
 #include "engine/scene/SceneManager.h"
 #include "ride/Autopilot.h"
@@ -200,6 +201,10 @@ int Application::startUp() {
   // Input and the window come first: every later system's frame step sees
   // this frame's input, and a renderer finds the window to draw into.
   installEngineSystems(*world_, EngineSystemsOptions{options_.headless});
+  // Nobody sees a headless run: no camera passes.
+  if (options_.headless) {
+    if (Renderer* renderer = Renderer::of(world_.get())) renderer->setHeadlessPasses(false);
+  }
   stepDone("engine systems");
 
   SceneManager& scenes = world_->scenes();

@@ -202,7 +202,7 @@ void Renderer::animate(World&, float deltaTime) {
 }
 
 void Renderer::render(World& world) {
-  if (platform_ == nullptr) renderFrame(world, headlessScreen_);
+  if (platform_ == nullptr && headlessPasses_) renderFrame(world, headlessScreen_);
 }
 
 void Renderer::drawFrame(World& world, glm::ivec2 drawablePx) {

@@ -106,6 +106,13 @@ class Renderer : public WorldSystem, public FrameDrawer {
   static void setInvertCulling(bool invert) { invertCulling_ = invert; }
   static bool invertCulling() { return invertCulling_; }
 
+  // Headless only: whether the frame's camera passes run at all. On by
+  // default (tests read what the null backend was given); the program's
+  // --headless runs switch them off, since nothing there is ever seen.
+  // Particles still simulate.
+  void setHeadlessPasses(bool on) { headlessPasses_ = on; }
+  bool headlessPasses() const { return headlessPasses_; }
+
   // Counters of the frame so far (reset at beginFrame).
   const Stats& stats() const { return stats_; }
   // Frames run so far (counted at beginFrame).
@@ -171,6 +178,7 @@ class Renderer : public WorldSystem, public FrameDrawer {
   std::shared_ptr<Material> defaultParticleMaterial_;
 
   Stats stats_;
+  bool headlessPasses_ = true;
   std::uint64_t frameNumber_ = 0;
   std::uint64_t drawStamp_ = 0;  // counts rendered frames; renderables remember the last that drew them
 
