@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <cmath>
 #include <string>
-#include <typeinfo>
 
 #include "engine/audio/AudioListener.h"
+#include "engine/audio/AudioSystem.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
@@ -192,24 +192,17 @@ bool SoundsManager::adopt(AudioSource& source) {
   return true;
 }
 
-int SoundsManager::adoptBelow(const GameObject& object) {
-  int listed = 0;
-  for (const auto& component : object.components()) {
-    // Exact type: cheaper than a cast for each of the scene's components.
-    if (typeid(*component) == typeid(AudioSource) && adopt(static_cast<AudioSource&>(*component))) ++listed;
-  }
-  for (const Transform* child : object.transform()->children()) listed += adoptBelow(*child->gameObject());
-  return listed;
-}
-
 void SoundsManager::lateUpdate() {
   if (!collected_) return;
   // Late in the frame, before the sound system sends this frame's volumes
   // out at its end: a source made or shown earlier in the frame (a thrown
   // object's impact in the physics step, a whoosh started in an update or by
   // an animation event) is heard at the effect volume from its first sample.
-  for (const GameObject* root : world()->sceneRoots()) adoptBelow(*root);
-  for (const GameObject* root : world()->persistentRoots()) adoptBelow(*root);
+  // Only enabled sources can play, and the audio system lists those, so a
+  // new or newly shown one is found without walking the scene.
+  AudioSystem* audio = world()->system<AudioSystem>();
+  if (audio == nullptr) return;
+  for (AudioSource* source : audio->sources()) adopt(*source);
 }
 
 // ---------------------------------------------------------------- clips for callers

@@ -11,16 +11,14 @@
 // the splash template), and sets them to the stored effect volume.
 //
 // From the collection on it keeps every effect source under the effect
-// slider: each frame (lateUpdate) it looks for audio sources it has not seen
-// yet, on active and inactive objects alike (a thrown object and its hidden
-// impact child, a copy of a template, a bicycle that started late), lists
-// them and sets them to the current effect volume before the frame's sound
-// goes out at the end of the frame. A source made after that point (in a
-// later lateUpdate or in onGUI) is listed in the next frame.
-// The walk compares component types exactly (AudioSource has no subclasses),
-// so it costs little more than visiting each object once: about 10 µs a
-// frame for a ride of ~800 objects. Before the collection only the listed
-// sources follow the slider.
+// slider: each frame (lateUpdate) it goes through the audio system's enabled
+// sources and lists the ones it has not seen yet (a thrown object and its
+// impact child when shown, a copy of a template, a bicycle that started
+// late), setting them to the current effect volume before the frame's sound
+// goes out at the end of the frame. Only enabled sources can play, so a
+// source on an object shown later is listed the frame it is shown; one made
+// after that point (in a later lateUpdate or in onGUI) is listed in the next
+// frame. Before the collection only the listed sources follow the slider.
 //
 // Code that makes a source of its own may list it at once with
 // followEffectVolume(). A source whose level its owner sets every frame (the
@@ -146,9 +144,6 @@ class SoundsManager : public Component {
   // Lists `source` and sets it to effectVolume_, unless it is the music
   // source or was seen before. True when newly listed.
   bool adopt(AudioSource& source);
-  // Adopts the unseen audio sources of `object` and everything below it,
-  // inactive objects included; answers how many were listed.
-  int adoptBelow(const GameObject& object);
   // A source's identity that a later source never shares (handle slot and generation).
   static std::uint64_t key(const AudioSource& source);
 

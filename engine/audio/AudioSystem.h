@@ -45,6 +45,8 @@ class AudioSystem : public WorldSystem {
   // The listener that hears: the most recently enabled one, or null.
   AudioListener* activeListener() const { return listeners_.empty() ? nullptr : listeners_.back(); }
   std::size_t sourceCount() const { return sources_.size(); }
+  // The enabled sources, in the order they were enabled.
+  const std::vector<AudioSource*>& sources() const { return sources_; }
 
   // Called by AudioSource / AudioListener when enabled and disabled.
   void addSource(AudioSource* source);
