@@ -40,6 +40,7 @@
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/physics/WheelCollider.h"
+#include "engine/render/Renderer.h"
 #include "tests/support/TestWorld.h"
 
 namespace fw {
@@ -95,8 +96,10 @@ float rideLength(const bicycle_code& bike, const glm::vec3& start) {
   return glm::length(bike.transform()->position() - start);
 }
 
-// Runs the ride; `drawing` false switches the camera off (the simulation alone).
-void rideRealtime(benchmark::State& state, bool drawing) {
+// Runs the ride. `cameraPasses` false runs it as the program's --headless
+// runs do (the renderer skips the camera passes nobody sees); true keeps the
+// null backend's culling, hooks and draw lists, as the tests run.
+void rideRealtime(benchmark::State& state, bool cameraPasses) {
   Log::setMinLevel(LogLevel::Warn);
   double wall = 0.0;
   double game = 0.0;
@@ -108,8 +111,8 @@ void rideRealtime(benchmark::State& state, bool drawing) {
       state.SkipWithError("the test track did not load");
       break;
     }
-    if (!drawing) {
-      if (GameObject* camera = ride->t.find("Main Camera")) camera->setActive(false);
+    if (!cameraPasses) {
+      if (Renderer* renderer = Renderer::of(&ride->t.world())) renderer->setHeadlessPasses(false);
     }
     const glm::vec3 start = ride->bike->transform()->position();
     const double t0 = ride->t.world().timeState().time;
@@ -133,13 +136,13 @@ void rideRealtime(benchmark::State& state, bool drawing) {
   state.counters["game_seconds"] = game / static_cast<double>(state.iterations());
 }
 
-void BM_RideRealtime(benchmark::State& state) { rideRealtime(state, true); }
+void BM_RideRealtime(benchmark::State& state) { rideRealtime(state, false); }
 BENCHMARK(BM_RideRealtime)->Unit(benchmark::kMillisecond);
 
-// The same ride with the camera off: what the frame loop, the bicycle and the
-// physics cost without the (headless) culling and shadow passes.
-void BM_RideRealtimeWithoutDrawing(benchmark::State& state) { rideRealtime(state, false); }
-BENCHMARK(BM_RideRealtimeWithoutDrawing)->Unit(benchmark::kMillisecond);
+// The same ride with the null renderer's camera passes (culling, render hooks,
+// draw lists and the shadow pass), as the tests run it.
+void BM_RideRealtimeWithCameraPasses(benchmark::State& state) { rideRealtime(state, true); }
+BENCHMARK(BM_RideRealtimeWithCameraPasses)->Unit(benchmark::kMillisecond);
 
 // ---------------------------------------------------------------- raw Bullet
 

@@ -25,7 +25,8 @@ FIGURES = [
     ("frame_hook_call_ns", "BM_FrameLoopHooks", "ns", lambda b: real_time(b, "ns") / b["hook_calls_per_frame"]),
     ("scene_load_5000_ms", "BM_SceneLoad5000", "ms", lambda b: real_time(b, "ms")),
     ("prefs_write_us", "BM_PrefsWrite", "us", lambda b: real_time(b, "us")),
-    # Game seconds per wall second of a scripted 60 s ride on the test track (goal >= 2000).
+    # Game seconds per wall second of a scripted 60 s ride on the test track, run as
+    # `freewheel --headless` runs it (no camera passes) (goal >= 2000).
     ("ride_realtime_factor", "BM_RideRealtime", "x", lambda b: b["realtime_factor"]),
     # The ride's physics step, ours over raw Bullet with the same bodies and rays (goal <= 1.5).
     ("physics_overhead_ratio", "BM_RidePhysicsOverhead", "x", lambda b: b["overhead_ratio"]),
