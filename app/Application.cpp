@@ -43,11 +43,10 @@ constexpr double kUnpacedFrameSeconds = 1.0 / 60.0;
 
 // The scene a run without --scene starts in. Build index 0 ("Splash", the
 // consent and splash scene) is still only a placeholder, so for now the game
-// opens in the bicycle kit's own start scene (build index 3), which lets the
-// player pick a bicycle and ride. When the consent scene lands this goes
-// back to build index 0, the game's real first scene; "Splash" keeps its
-// place at index 0 of the build list meanwhile.
-constexpr const char* kDefaultStartScene = "Zeltra_MainMenu";
+// opens in the menu scene (build index 1), whose interim screen rides the
+// levels or opens the bicycle kit's showroom. When the consent scene lands
+// this goes back to build index 0, the game's real first scene.
+constexpr const char* kDefaultStartScene = "MainMenu";
 // The scene --ride starts in.
 constexpr const char* kRideScene = "GamePlay";
 

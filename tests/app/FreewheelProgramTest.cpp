@@ -190,13 +190,13 @@ TEST(FreewheelProgram, BrokenContentIsAStartupError) {
   fs::path content = data.path() / "content";
   fs::create_directories(content / "scenes");
   fs::copy_file(fs::path(FW_SOURCE_DIR) / "content" / "input.json", content / "input.json");
-  // The start scene without --scene (the kit's menu until the consent scene lands).
-  std::ofstream(content / "scenes" / "Zeltra_MainMenu.json") << "{ \"objects\": [ { \"name\": 3 } ] }";
+  // The start scene without --scene (the menu until the consent scene lands).
+  std::ofstream(content / "scenes" / "MainMenu.json") << "{ \"objects\": [ { \"name\": 3 } ] }";
   RunResult r = runFreewheel({"--headless", "--frames", "1", "--data-dir", data.path().string()}, {},
                              {{"FREEWHEEL_CONTENT_DIR", content.string()}});
   EXPECT_EQ(r.exitCode, 1);
   EXPECT_TRUE(contains(r.err, "freewheel: cannot start: ")) << r.err;
-  EXPECT_TRUE(contains(r.err, "Zeltra_MainMenu")) << r.err;
+  EXPECT_TRUE(contains(r.err, "MainMenu")) << r.err;
 
   std::ofstream(content / "input.json")
       << R"({ "axes": [ { "name": "Horizontal", "positive": "lefft" } ], "buttons": [] })";

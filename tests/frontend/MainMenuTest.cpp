@@ -1,6 +1,6 @@
 // The menu scene's interim screen, headless with the real "MainMenu" scene:
 // Ride shows the loading panel, whose loader brings in the ride; Showroom and
-// Escape go to the bicycle kit's showroom.
+// Escape go to the bicycle kit's showroom, and Escape there comes back.
 #include <algorithm>
 #include <chrono>
 #include <string>
@@ -83,6 +83,12 @@ TEST(MainMenuTest, ShowroomButtonAndEscapeGoToTheShowroom) {
     }
     t.frame(3);
     EXPECT_EQ(activeScene(t), "Zeltra_MainMenu") << t.log.joined();
+    // And Escape in the showroom comes back to the menu.
+    ASSERT_TRUE(t.input().queueKeyUp("escape"));
+    t.frame();
+    ASSERT_TRUE(t.input().queueKeyDown("escape"));
+    t.frame(3);
+    EXPECT_EQ(activeScene(t), "MainMenu") << t.log.joined();
   }
 }
 
