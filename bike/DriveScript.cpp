@@ -181,6 +181,14 @@ void DriveScript::update() {
     while (static_cast<double>(nextReport_) <= now) reportSink(reportLine(nextReport_++, *bike_));
   }
   if (quitAtEnd && now >= endTime()) world()->requestQuit();
+
+  heldFor_ = Time::timeScale() < kHeldScale ? heldFor_ + static_cast<double>(Time::unscaledDeltaTime()) : 0.0;
+  if (quitAtEnd && heldFor_ >= kHeldSeconds) {
+    Log::warn("DRIVE", str("game time has stood still for ", kHeldSeconds, " s at t=", now,
+                           " (paused, the ride's end, or level 1's welcome card): the replay stops here"));
+    world()->requestQuit();
+    heldFor_ = 0.0;
+  }
 }
 
 void DriveScript::describe(Reflect<DriveScript>& r) { r.field("quitAtEnd", &DriveScript::quitAtEnd); }

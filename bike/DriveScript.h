@@ -23,7 +23,10 @@
 // first bicycle of the scene:
 //   t=3 speed=24.3 km/h pos=(0.00,0.37,12.41) crashed=0 reverse=0 air=0
 // (air = neither wheel touches the ground) and asks the world to quit once
-// the last event's time + 2 s has passed.
+// the last event's time + 2 s has passed. Game time that stands still (a
+// pause, a ride's end panel, level 1's welcome card) would hold the replay
+// for ever: after kHeldSeconds of real time with the game held it says so
+// and quits as well.
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -50,6 +53,9 @@ class DriveScript : public Component {
  public:
   // Game seconds the ride goes on after the last event.
   static constexpr double kRunOut = 2.0;
+  // Real seconds of held game time (time scale below kHeldScale) before the replay gives up.
+  static constexpr double kHeldSeconds = 3.0;
+  static constexpr float kHeldScale = 1e-3f;
 
   struct ParseResult {
     std::vector<DriveEvent> events;
@@ -85,6 +91,7 @@ class DriveScript : public Component {
   std::vector<DriveEvent> events_;
   std::size_t next_ = 0;
   int nextReport_ = 0;
+  double heldFor_ = 0.0;  // real seconds the game time has stood still
   Ref<controlHub> hub_;
   Ref<bicycle_code> bike_;
 };

@@ -11,6 +11,8 @@
 #include <gtest/gtest.h>
 
 #include "bike/DriveScript.h"
+
+#include "engine/core/Time.h"
 #include "engine/core/Random.h"
 #include "tests/bike/BikeRig.h"
 #include "tests/support/TempDir.h"
@@ -151,6 +153,22 @@ ProgramRun runDrive(const std::string& script, const std::string& extra = "") {
   r.out = read(dir.path() / "out");
   r.err = read(dir.path() / "err");
   return r;
+}
+
+TEST(DriveScriptRide, AGameHeldStillEndsTheReplayInsteadOfHoldingItForEver) {
+  ScriptedRide ride("0 Vertical 1\n20 Vertical 0\n");
+  ride.driver->quitAtEnd = true;
+  ride.rig.seconds(1.0);
+  Time::setTimeScale(0.0f);  // an end panel, a pause, a welcome card
+  double held = 0.0;  // real seconds of the held frames
+  while (!ride.rig.t.world().quitRequested() && held < 10.0) {
+    ride.rig.t.frame();
+    held += static_cast<double>(Time::unscaledDeltaTime());
+  }
+  Time::setTimeScale(1.0f);
+  EXPECT_TRUE(ride.rig.t.world().quitRequested());
+  EXPECT_NEAR(held, DriveScript::kHeldSeconds, 0.05) << "after about three held seconds";
+  EXPECT_TRUE(ride.rig.t.log.contains("the replay stops here", "DRIVE"));
 }
 
 TEST(DriveMode, ReplaysTheScriptAndQuitsTwoSecondsAfterItsLastEvent) {
