@@ -108,11 +108,11 @@ bool Autopilot::bind() {
   props_.clear();
   for (std::size_t i = 0; i < spec_->course.size(); ++i) {
     const LevelSpec::Item& item = spec_->course[i];
+    const bool mover = item.kind == LevelSpec::Kind::Mover;
+    if (!mover && item.kind != LevelSpec::Kind::Spinner) continue;
+    // The objects the level builder names after the item's position.
     const std::string n = std::to_string(i + 1);
-    Transform* t = nullptr;
-    if (item.kind == LevelSpec::Kind::Mover) t = level_->find("Course/Mover_" + n);
-    if (item.kind == LevelSpec::Kind::Spinner) t = level_->find("Course/Spinner_" + n + "/Arm");
-    if (item.kind != LevelSpec::Kind::Mover && item.kind != LevelSpec::Kind::Spinner) continue;
+    Transform* t = level_->find(mover ? "Course/Mover_" + n : "Course/Spinner_" + n + "/Arm");
     if (t == nullptr) {
       Log::warn(kTag, str(spec_->file, ": course item ", i + 1, " has no object to watch"));
       continue;
@@ -120,7 +120,7 @@ bool Autopilot::bind() {
     Prop p;
     p.transform = t;
     p.item = &item;
-    if (item.kind == LevelSpec::Kind::Mover) p.mover = t->gameObject()->getComponent<ToAndFromMotion>();
+    if (mover) p.mover = t->gameObject()->getComponent<ToAndFromMotion>();
     props_.push_back(p);
   }
   std::string line;

@@ -54,6 +54,13 @@ struct Grid {
     for (int i = i0; i <= i1; ++i)
       for (int j = j0; j <= j1; ++j) f(i, j);
   }
+  // Steps covering [s0, s1] (clamped), inclusive.
+  template <typename F>
+  void eachStep(float s0, float s1, F f) {
+    const int i0 = std::max(0, static_cast<int>(std::ceil(s0 / AutopilotPlan::kStep)));
+    const int i1 = std::min(steps - 1, static_cast<int>(std::floor(s1 / AutopilotPlan::kStep)));
+    for (int i = i0; i <= i1; ++i) f(i);
+  }
 };
 
 // A place where the bicycle leaves the ground and must fly a span.
@@ -261,7 +268,7 @@ AutopilotPlan AutopilotPlan::make(const LevelSpec& level) {
   }
   for (const Hurdle& h : hurdles) {
     bool closed = false;
-    g.each(h.s0, h.s1, -g.halfWidth, -g.halfWidth, [&](int i, int) {
+    g.eachStep(h.s0, h.s1, [&](int i) {
       bool open = false;
       for (int j = 0; j < g.lanes && !open; ++j) open = g.cost[g.at(i, j)] < kBlocked;
       closed = closed || !open;
@@ -330,8 +337,7 @@ AutopilotPlan AutopilotPlan::make(const LevelSpec& level) {
     if (level.surfaceAt(g.s(i)).slope < kSteepDescent) plan.speed_[static_cast<std::size_t>(i)] = kDescentKmh;
   }
   for (float hop : plan.hops_) {
-    g.each(hop - kHopRunUp, hop + 2.0f, -g.halfWidth, -g.halfWidth,
-           [&](int i, int) { plan.speed_[static_cast<std::size_t>(i)] = kHopKmh; });
+    g.eachStep(hop - kHopRunUp, hop + 2.0f, [&](int i) { plan.speed_[static_cast<std::size_t>(i)] = kHopKmh; });
   }
   for (const TakeOff& t : takeOffs) {
     // Only take-offs the line rides (a kicker beside the line is not jumped).
@@ -343,7 +349,7 @@ AutopilotPlan AutopilotPlan::make(const LevelSpec& level) {
     }
     const float target = std::min(std::max(v, plan.cruise_), kMaxKmh);
     const float runUp = std::max(kSpeedRunUp, (target - plan.cruise_) * kRunUpPerKmh);
-    g.each(t.at - runUp, t.at + t.span, -g.halfWidth, -g.halfWidth, [&](int i, int) {
+    g.eachStep(t.at - runUp, t.at + t.span, [&](int i) {
       float& speed = plan.speed_[static_cast<std::size_t>(i)];
       speed = std::max(speed, target);
     });
