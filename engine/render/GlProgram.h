@@ -1,6 +1,7 @@
 #pragma once
 // A linked GL shader program with its uniform locations looked up once.
-// Only the GL backend uses it, with its context current.
+// The GL render backend and the GL UI backend use it, with their context
+// current.
 #include <string>
 #include <unordered_map>
 

@@ -9,6 +9,7 @@
 #include <epoxy/gl.h>
 
 #include "engine/core/Log.h"
+#include "engine/render/GlProgram.h"
 #include "engine/ui/UiBatch.h"
 #include "engine/ui/UiImage.h"
 
@@ -42,35 +43,26 @@ void main() {
 }
 )";
 
-GLuint compile(GLenum kind, const char* source, std::string& error) {
-  GLuint s = glCreateShader(kind);
-  glShaderSource(s, 1, &source, nullptr);
-  glCompileShader(s);
-  GLint ok = 0;
-  glGetShaderiv(s, GL_COMPILE_STATUS, &ok);
-  if (!ok) {
-    char log[1024] = {};
-    glGetShaderInfoLog(s, sizeof(log), nullptr, log);
-    error = log;
-    glDeleteShader(s);
-    return 0;
-  }
-  return s;
-}
-
 }  // namespace
 
+GlUiBackend::GlUiBackend() : program_(std::make_unique<GlProgram>()) {}
+
 GlUiBackend::~GlUiBackend() {
-  if (context_ == nullptr || SDL_GL_GetCurrentContext() != context_) return;
+  if (context_ == nullptr || SDL_GL_GetCurrentContext() != context_) {
+    // The window went first and its context took the program along.
+    program_->abandon();
+    return;
+  }
   for (auto& [image, t] : textures_) glDeleteTextures(1, &t.name);
   if (white_) glDeleteTextures(1, &white_);
   if (vbo_) glDeleteBuffers(1, &vbo_);
   if (vao_) glDeleteVertexArrays(1, &vao_);
-  if (program_) glDeleteProgram(program_);
 }
 
+bool GlUiBackend::ready() const { return program_->id() != 0; }
+
 bool GlUiBackend::init() {
-  if (program_ != 0) return true;
+  if (program_->id() != 0) return true;
   if (failed_) return false;
   context_ = SDL_GL_GetCurrentContext();
   if (context_ == nullptr) {
@@ -79,34 +71,14 @@ bool GlUiBackend::init() {
     return false;
   }
   std::string error;
-  GLuint vs = compile(GL_VERTEX_SHADER, kVertexShader, error);
-  GLuint fs = vs ? compile(GL_FRAGMENT_SHADER, kFragmentShader, error) : 0;
-  if (!vs || !fs) {
-    Log::error("UI", str("UI shader does not compile: ", error));
-    if (vs) glDeleteShader(vs);
+  if (!program_->build("UI", kVertexShader, kFragmentShader, error)) {
+    Log::error("UI", str("UI shader does not build: ", error));
     failed_ = true;
     return false;
   }
-  GLuint program = glCreateProgram();
-  glAttachShader(program, vs);
-  glAttachShader(program, fs);
-  glLinkProgram(program);
-  glDeleteShader(vs);
-  glDeleteShader(fs);
-  GLint ok = 0;
-  glGetProgramiv(program, GL_LINK_STATUS, &ok);
-  if (!ok) {
-    char log[1024] = {};
-    glGetProgramInfoLog(program, sizeof(log), nullptr, log);
-    Log::error("UI", str("UI shader does not link: ", log));
-    glDeleteProgram(program);
-    failed_ = true;
-    return false;
-  }
-  program_ = program;
-  uScreen_ = glGetUniformLocation(program_, "uScreen");
-  uTexture_ = glGetUniformLocation(program_, "uTexture");
-  uCoverage_ = glGetUniformLocation(program_, "uCoverage");
+  uScreen_ = program_->location("uScreen");
+  uTexture_ = program_->location("uTexture");
+  uCoverage_ = program_->location("uCoverage");
 
   glGenVertexArrays(1, &vao_);
   glGenBuffers(1, &vbo_);
@@ -186,7 +158,7 @@ void GlUiBackend::draw(const UiBatch& batch, glm::ivec2 screenPx, glm::ivec2 dra
   glDisable(GL_DEPTH_TEST);
   glDisable(GL_CULL_FACE);
   glDisable(GL_FRAMEBUFFER_SRGB);
-  glUseProgram(program_);
+  program_->use();
   glUniform2f(uScreen_, static_cast<float>(screenPx.x), static_cast<float>(screenPx.y));
   glUniform1i(uTexture_, 0);
   glBindVertexArray(vao_);
