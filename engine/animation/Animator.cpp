@@ -2,31 +2,17 @@
 
 #include <algorithm>
 #include <cmath>
-#include <exception>
-
-#include <glm/gtc/constants.hpp>
 
 #include "engine/animation/AnimationSystem.h"
-#include "engine/animation/LookAtSolver.h"
 #include "engine/animation/PoseBlender.h"
-#include "engine/animation/TwoBoneIK.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/Transform.h"
 #include "engine/core/World.h"
-#include "engine/reflect/TypeRegistry.h"
 
 namespace fw {
 
 namespace {
-
-// Share of the look-at turn the chest takes at body weight 1; the head does
-// the rest from where the chest leaves it.
-constexpr float kChestShare = 0.3f;
-// A frame that runs through a looping event more often than this (a tiny
-// clip at a high rate) fires it this many times: a burst of hundreds of
-// footsteps in one frame helps no one.
-constexpr long long kMaxEventRepeats = 16;
 
 bool isFloat(AnimatorParameterType t) { return t == AnimatorParameterType::Float; }
 bool isInt(AnimatorParameterType t) { return t == AnimatorParameterType::Int; }
@@ -39,18 +25,6 @@ bool finiteQuat(const glm::quat& q) {
   return std::isfinite(q.x) && std::isfinite(q.y) && std::isfinite(q.z) && std::isfinite(q.w);
 }
 
-// The bones of each limb chain, upper → lower → end, by goal.
-struct Chain {
-  HumanBone upper, lower, end;
-};
-constexpr Chain kChains[kAvatarIKGoalCount] = {
-    {HumanBone::LeftUpperLeg, HumanBone::LeftLowerLeg, HumanBone::LeftFoot},
-    {HumanBone::RightUpperLeg, HumanBone::RightLowerLeg, HumanBone::RightFoot},
-    {HumanBone::LeftUpperArm, HumanBone::LeftLowerArm, HumanBone::LeftHand},
-    {HumanBone::RightUpperArm, HumanBone::RightLowerArm, HumanBone::RightHand},
-};
-constexpr const char* kGoalNames[kAvatarIKGoalCount] = {"LeftFoot", "RightFoot", "LeftHand", "RightHand"};
-
 Transform* findByName(Transform* at, std::string_view name) {
   for (Transform* c : at->children()) {
     if (c->gameObject()->name() == name) return c;
@@ -59,38 +33,6 @@ Transform* findByName(Transform* at, std::string_view name) {
     if (Transform* t = findByName(c, name)) return t;
   }
   return nullptr;
-}
-
-// Converts an event's argument to what an operation taking `kind` needs; a
-// missing argument reads as the kind's zero. False when it cannot.
-bool fitEventArg(ArgKind kind, const Arg& arg, Arg& out) {
-  const bool none = std::holds_alternative<std::monostate>(arg);
-  switch (kind) {
-    case ArgKind::None: out = std::monostate{}; return true;
-    case ArgKind::Bool:
-      if (none) out = false;
-      else if (auto* b = std::get_if<bool>(&arg)) out = *b;
-      else if (auto* i = std::get_if<int>(&arg)) out = *i != 0;
-      else return false;
-      return true;
-    case ArgKind::Int:
-      if (none) out = 0;
-      else if (auto* i = std::get_if<int>(&arg)) out = *i;
-      else return false;
-      return true;
-    case ArgKind::Float:
-      if (none) out = 0.0f;
-      else if (auto* f = std::get_if<float>(&arg)) out = *f;
-      else if (auto* i = std::get_if<int>(&arg)) out = static_cast<float>(*i);
-      else return false;
-      return true;
-    case ArgKind::String:
-      if (none) out = std::string();
-      else if (auto* s = std::get_if<std::string>(&arg)) out = *s;
-      else return false;
-      return true;
-  }
-  return false;
 }
 
 }  // namespace
@@ -419,88 +361,59 @@ void Animator::setLayerWeight(int layer, float weight) {
 // ---- IK goals ------------------------------------------------------------------
 
 bool Animator::inIKPass(const char* operation) const {
-  if (inIKPass_) return true;
+  if (ik_.inPass()) return true;
   warnOnce(str("ikoutside:", operation), str(describePath(), ": ", operation,
                                               " outside onAnimatorIK has no effect (IK goals hold for one IK pass)"));
   return false;
 }
 
-namespace {
-int goalIndex(AvatarIKGoal g) { return std::clamp(static_cast<int>(g), 0, kAvatarIKGoalCount - 1); }
-int hintIndex(AvatarIKHint h) { return std::clamp(static_cast<int>(h), 0, kAvatarIKGoalCount - 1); }
-}  // namespace
-
 void Animator::setIKPosition(AvatarIKGoal goal, const glm::vec3& worldPosition) {
   if (!inIKPass("setIKPosition")) return;
-  if (!finiteVec(worldPosition)) {
+  if (!ik_.setPosition(goal, worldPosition)) {
     warnOnce("ikNaN", str(describePath(), ": an IK goal position is not finite; ignored"));
-    return;
   }
-  goals_[static_cast<std::size_t>(goalIndex(goal))].position = worldPosition;
 }
 
 void Animator::setIKRotation(AvatarIKGoal goal, const glm::quat& worldRotation) {
   if (!inIKPass("setIKRotation")) return;
-  float len = glm::length(worldRotation);
-  if (!finiteQuat(worldRotation) || !(len > 1e-6f)) {
+  if (!ik_.setRotation(goal, worldRotation)) {
     warnOnce("ikRotNaN", str(describePath(), ": an IK goal rotation is not a usable rotation; ignored"));
-    return;
   }
-  goals_[static_cast<std::size_t>(goalIndex(goal))].rotation = worldRotation / len;
 }
 
 void Animator::setIKPositionWeight(AvatarIKGoal goal, float weight) {
-  if (!inIKPass("setIKPositionWeight")) return;
-  goals_[static_cast<std::size_t>(goalIndex(goal))].positionWeight = std::isfinite(weight) ? std::clamp(weight, 0.0f, 1.0f) : 0.0f;
+  if (inIKPass("setIKPositionWeight")) ik_.setPositionWeight(goal, weight);
 }
 
 void Animator::setIKRotationWeight(AvatarIKGoal goal, float weight) {
-  if (!inIKPass("setIKRotationWeight")) return;
-  goals_[static_cast<std::size_t>(goalIndex(goal))].rotationWeight = std::isfinite(weight) ? std::clamp(weight, 0.0f, 1.0f) : 0.0f;
+  if (inIKPass("setIKRotationWeight")) ik_.setRotationWeight(goal, weight);
 }
 
-glm::vec3 Animator::getIKPosition(AvatarIKGoal goal) const { return goals_[static_cast<std::size_t>(goalIndex(goal))].position; }
-glm::quat Animator::getIKRotation(AvatarIKGoal goal) const { return goals_[static_cast<std::size_t>(goalIndex(goal))].rotation; }
-float Animator::getIKPositionWeight(AvatarIKGoal goal) const {
-  return goals_[static_cast<std::size_t>(goalIndex(goal))].positionWeight;
-}
-float Animator::getIKRotationWeight(AvatarIKGoal goal) const {
-  return goals_[static_cast<std::size_t>(goalIndex(goal))].rotationWeight;
-}
+glm::vec3 Animator::getIKPosition(AvatarIKGoal goal) const { return ik_.position(goal); }
+glm::quat Animator::getIKRotation(AvatarIKGoal goal) const { return ik_.rotation(goal); }
+float Animator::getIKPositionWeight(AvatarIKGoal goal) const { return ik_.positionWeight(goal); }
+float Animator::getIKRotationWeight(AvatarIKGoal goal) const { return ik_.rotationWeight(goal); }
 
 void Animator::setIKHintPosition(AvatarIKHint hint, const glm::vec3& worldPosition) {
   if (!inIKPass("setIKHintPosition")) return;
-  if (!finiteVec(worldPosition)) {
+  if (!ik_.setHintPosition(hint, worldPosition)) {
     warnOnce("ikNaN", str(describePath(), ": an IK hint position is not finite; ignored"));
-    return;
   }
-  IKGoalState& g = goals_[static_cast<std::size_t>(hintIndex(hint))];
-  g.hint = worldPosition;
-  g.hintWeight = 1.0f;
 }
 
 void Animator::setIKHintPositionWeight(AvatarIKHint hint, float weight) {
-  if (!inIKPass("setIKHintPositionWeight")) return;
-  goals_[static_cast<std::size_t>(hintIndex(hint))].hintWeight = std::isfinite(weight) ? std::clamp(weight, 0.0f, 1.0f) : 0.0f;
+  if (inIKPass("setIKHintPositionWeight")) ik_.setHintPositionWeight(hint, weight);
 }
 
 void Animator::setLookAtPosition(const glm::vec3& worldPosition) {
   if (!inIKPass("setLookAtPosition")) return;
-  if (!finiteVec(worldPosition)) {
+  if (!ik_.setLookAtPosition(worldPosition)) {
     warnOnce("ikNaN", str(describePath(), ": a look-at position is not finite; ignored"));
-    return;
   }
-  lookAt_.position = worldPosition;
 }
 
 void Animator::setLookAtWeight(float weight, float bodyWeight, float headWeight, float eyesWeight, float clampWeight) {
-  if (!inIKPass("setLookAtWeight")) return;
-  auto unit = [](float w) { return std::isfinite(w) ? std::clamp(w, 0.0f, 1.0f) : 0.0f; };
-  lookAt_.weight = unit(weight);
-  lookAt_.body = unit(bodyWeight);
-  lookAt_.head = unit(headWeight);
-  lookAt_.eyes = unit(eyesWeight);
-  lookAt_.clamp = unit(clampWeight);
+  if (inIKPass("setLookAtWeight")) ik_.setLookAtWeight(weight, bodyWeight, headWeight, eyesWeight, clampWeight);
 }
 
 // ---- evaluation ------------------------------------------------------------------
@@ -528,20 +441,21 @@ void Animator::evaluate(float deltaTime) {
     layers_[l].step(c, c.layers[l], values_, dt, spans_);
     spanLayer_.resize(spans_.size(), static_cast<int>(l));
   }
-  undoLastIK();
+  ik_.undoLast();
   poseBlender_.blend(c, layers_, values_, rest_, isRoot_, applyRootMotion, pose_);
   writePose();
-  runIKPass(c);
+  ik_.run(*gameObject(), world(), c);
   if (runtimeFor_ != keep.get()) return;
-  solveIK();
-  collectEvents(c);
+  const auto warn = [this](const std::string& key, const std::string& text) {
+    warnOnce(key, str(describePath(), ": ", text));
+  };
+  ik_.solve(humanBones_, facing_, warn);
+  events_.collect(c, layers_, values_, spans_, spanLayer_);
   // A receiver may deactivate the object: the rest of the step's events then
   // have nobody to go to.
-  std::vector<PendingEvent> events;
-  events.swap(events_);
-  for (const PendingEvent& e : events) {
+  for (const AnimationEvent& e : events_.take()) {
     if (!gameObject()->activeInHierarchy()) break;
-    fireEvent(e.event);
+    AnimationEventDispatch::fire(*gameObject(), world(), e, warn);
   }
 }
 
@@ -554,152 +468,6 @@ void Animator::writePose() {
     if (p.has(BonePose::kRotation) && finiteQuat(p.rotation)) t->setLocalRotation(p.rotation);
     if (p.has(BonePose::kPosition) && finiteVec(p.position)) t->setLocalPosition(p.position);
     if (p.has(BonePose::kScale) && finiteVec(p.scale)) t->setLocalScale(p.scale);
-  }
-}
-
-void Animator::runIKPass(const AnimatorController& c) {
-  for (IKGoalState& g : goals_) {
-    g.positionWeight = g.rotationWeight = g.hintWeight = 0.0f;
-  }
-  lookAt_.weight = 0.0f;
-  GameObject* owner = gameObject();
-  inIKPass_ = true;
-  for (std::size_t l = 0; l < c.layers.size(); ++l) {
-    if (l != 0 && !c.layers[l].ikPass) continue;
-    // By index: a component may add another while it runs.
-    for (std::size_t i = 0; i < owner->components().size(); ++i) {
-      Component* comp = owner->components()[i].get();
-      if (!comp->isActiveAndEnabled()) continue;
-      try {
-        comp->onAnimatorIK(static_cast<int>(l));
-      } catch (const std::exception& e) {
-        if (World* w = world()) w->reportFault(comp, "onAnimatorIK", e.what());
-      } catch (...) {
-        if (World* w = world()) w->reportFault(comp, "onAnimatorIK", "unknown exception");
-      }
-    }
-  }
-  inIKPass_ = false;
-}
-
-void Animator::touchForIK(Transform* bone) {
-  if (!bone) return;
-  for (const IKTouched& t : ikTouched_) {
-    if (t.bone.get() == bone) return;
-  }
-  ikTouched_.push_back(IKTouched{Ref<Transform>(bone), bone->localRotation(), bone->localRotation()});
-}
-
-void Animator::undoLastIK() {
-  for (const IKTouched& t : ikTouched_) {
-    Transform* bone = t.bone.get();
-    if (bone && bone->localRotation() == t.after) bone->setLocalRotation(t.before);
-  }
-  ikTouched_.clear();
-}
-
-void Animator::solveIK() {
-  // Body first: turning the chest moves the shoulders the hands hang from.
-  if (lookAt_.weight > 0.0f) {
-    const float maxAngle = (1.0f - lookAt_.clamp) * glm::pi<float>();
-    auto turn = [&](HumanBone bone, float share) {
-      Transform* t = human(bone);
-      if (t && share > 0.0f) {
-        touchForIK(t);
-        LookAtSolver::turn(*t, facing_[static_cast<std::size_t>(bone)], lookAt_.position, share, maxAngle);
-      }
-    };
-    if (!human(HumanBone::Head)) {
-      warnOnce("lookat:head", str(describePath(), ": look-at needs a Head bone (avatar or a child named Head)"));
-    }
-    HumanBone chest = human(HumanBone::Chest) ? HumanBone::Chest : HumanBone::Spine;
-    turn(chest, lookAt_.weight * lookAt_.body * kChestShare);
-    turn(HumanBone::Head, lookAt_.weight * lookAt_.head);
-    turn(HumanBone::LeftEye, lookAt_.weight * lookAt_.eyes);
-    turn(HumanBone::RightEye, lookAt_.weight * lookAt_.eyes);
-  }
-  for (int g = 0; g < kAvatarIKGoalCount; ++g) {
-    const IKGoalState& goal = goals_[static_cast<std::size_t>(g)];
-    if (!(goal.positionWeight > 0.0f) && !(goal.rotationWeight > 0.0f)) continue;
-    const Chain& chain = kChains[g];
-    Transform* upper = human(chain.upper);
-    Transform* lower = human(chain.lower);
-    Transform* end = human(chain.end);
-    if (!upper || !lower || !end) {
-      warnOnce(str("ikchain:", g), str(describePath(), ": IK goal ", kGoalNames[g], " needs the bones ",
-                                       humanBoneName(chain.upper), ", ", humanBoneName(chain.lower), " and ",
-                                       humanBoneName(chain.end), "; goal skipped"));
-      continue;
-    }
-    TwoBoneIK::Goal solve;
-    solve.position = goal.position;
-    solve.rotation = goal.rotation;
-    solve.positionWeight = goal.positionWeight;
-    solve.rotationWeight = goal.rotationWeight;
-    solve.hint = goal.hint;
-    solve.hintWeight = goal.hintWeight;
-    touchForIK(upper);
-    touchForIK(lower);
-    touchForIK(end);
-    TwoBoneIK::solve(*upper, *lower, *end, solve);
-  }
-  for (IKTouched& t : ikTouched_) {
-    if (Transform* bone = t.bone.get()) t.after = bone->localRotation();
-  }
-}
-
-void Animator::collectEvents(const AnimatorController& c) {
-  events_.clear();
-  for (std::size_t i = 0; i < spans_.size(); ++i) {
-    const LayerPlayback::Span& span = spans_[i];
-    const std::size_t l = static_cast<std::size_t>(spanLayer_[i]);
-    if (!(layers_[l].weight > 0.0f)) continue;
-    const AnimatorLayer& layer = c.layers[l];
-    if (span.state < 0 || static_cast<std::size_t>(span.state) >= layer.states.size()) continue;
-    const AnimatorState& state = layer.states[static_cast<std::size_t>(span.state)];
-    clips_.clear();
-    StateMotion::clips(c, state, values_, clips_);
-    for (const StateMotion::WeightedClip& wc : clips_) {
-      const AnimationClip* clip = c.clips[static_cast<std::size_t>(wc.clip)].clip.get();
-      if (!clip || clip->events.empty()) continue;
-      for (const AnimationEvent& e : clip->events) {
-        const double point = clip->length > 0.0f ? std::clamp(e.time / clip->length, 0.0f, 1.0f) : 0.0;
-        long long n = LayerPlayback::crossings(span.from, span.to, point, span.includeFrom, state.loop);
-        n = std::min(n, kMaxEventRepeats);
-        for (long long k = 0; k < n; ++k) events_.push_back(PendingEvent{e});
-      }
-    }
-  }
-}
-
-void Animator::fireEvent(const AnimationEvent& event) {
-  GameObject* owner = gameObject();
-  bool received = false;
-  for (std::size_t i = 0; i < owner->components().size(); ++i) {
-    Component* comp = owner->components()[i].get();
-    const MethodInfo* m = comp->type() ? comp->type()->method(event.functionName) : nullptr;
-    if (!m) continue;
-    received = true;
-    if (!comp->isActiveAndEnabled()) continue;
-    Arg arg;
-    if (!fitEventArg(m->arg, event.arg, arg)) {
-      warnOnce(str("eventarg:", event.functionName, ":", comp->typeName()),
-               str(describePath(), ": animation event \"", event.functionName, "\": ", comp->typeName(), ".",
-                   event.functionName, " takes ", argKindName(m->arg), ", the event gives another kind; skipped"));
-      continue;
-    }
-    try {
-      TypeRegistry::call(*comp, event.functionName, arg);
-    } catch (const std::exception& e) {
-      if (World* w = world()) w->reportFault(comp, str("animation event \"", event.functionName, "\"").c_str(), e.what());
-    } catch (...) {
-      if (World* w = world()) w->reportFault(comp, str("animation event \"", event.functionName, "\"").c_str(), "unknown exception");
-    }
-  }
-  if (!received) {
-    warnOnce(str("event:", event.functionName), str(describePath(), ": animation event \"", event.functionName,
-                                                    "\" has no receiver (no component of ", owner->name(),
-                                                    " has that bindable operation)"));
   }
 }
 

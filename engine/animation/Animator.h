@@ -59,8 +59,9 @@
 #include <glm/glm.hpp>
 #include <glm/gtc/quaternion.hpp>
 
-#include "engine/animation/AnimationEvent.h"
+#include "engine/animation/AnimationEventDispatch.h"
 #include "engine/animation/AnimatorController.h"
+#include "engine/animation/AnimatorIKPass.h"
 #include "engine/animation/AnimatorParameterValue.h"
 #include "engine/animation/AnimatorStateInfo.h"
 #include "engine/animation/AvatarIKGoal.h"
@@ -151,32 +152,6 @@ class Animator : public Component {
   static void describe(Reflect<Animator>& r);
 
  private:
-  struct IKGoalState {
-    glm::vec3 position{0.0f};
-    glm::quat rotation{1.0f, 0.0f, 0.0f, 0.0f};
-    float positionWeight = 0.0f;
-    float rotationWeight = 0.0f;
-    glm::vec3 hint{0.0f};
-    float hintWeight = 0.0f;
-  };
-  struct LookAtState {
-    glm::vec3 position{0.0f};
-    float weight = 0.0f;
-    float body = 0.0f;
-    float head = 1.0f;
-    float eyes = 0.0f;
-    float clamp = 0.5f;
-  };
-  struct PendingEvent {
-    AnimationEvent event;
-  };
-  // A bone the last IK solve turned: its local rotation before and after.
-  struct IKTouched {
-    Ref<Transform> bone;
-    glm::quat before;
-    glm::quat after;
-  };
-
   bool ensureRuntime() const;
   void bind();
   int parameterIndex(const std::string& name, const char* operation, bool (*fits)(AnimatorParameterType)) const;
@@ -187,12 +162,6 @@ class Animator : public Component {
   bool inIKPass(const char* operation) const;
 
   void writePose();
-  void runIKPass(const AnimatorController& c);
-  void solveIK();
-  void touchForIK(Transform* bone);
-  void undoLastIK();
-  void collectEvents(const AnimatorController& c);
-  void fireEvent(const AnimationEvent& event);
   Transform* human(HumanBone bone) const;
 
   AnimationSystem* system_ = nullptr;
@@ -215,16 +184,11 @@ class Animator : public Component {
   // Scratch of one evaluation.
   PoseBlender poseBlender_;
   std::vector<BonePose> pose_;
-  std::vector<StateMotion::WeightedClip> clips_;
   std::vector<LayerPlayback::Span> spans_;
   std::vector<int> spanLayer_;
-  std::vector<PendingEvent> events_;
 
-  std::vector<IKTouched> ikTouched_;
-
-  std::array<IKGoalState, kAvatarIKGoalCount> goals_;
-  LookAtState lookAt_;
-  bool inIKPass_ = false;
+  AnimatorIKPass ik_;
+  AnimationEventDispatch events_;
 };
 
 }  // namespace fw
