@@ -1,8 +1,8 @@
 #pragma once
 // Where a frame's platform events come from. The InputSystem calls pump once
-// per frame, between Input::beginFrame and Input::endEvents; the source feeds
-// every event it polled to Input::handleEvent and may act on the world (a
-// window close requests quit). Headless runs and tests have no source.
+// per frame, between Input::beginFrame and Input::endEvents; the source
+// turns every event it polled into the Input's platform events and may act
+// on the world (a window close requests quit). Headless runs and tests have no source.
 namespace fw {
 
 class Input;

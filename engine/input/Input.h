@@ -11,9 +11,11 @@
 //   1. beginFrame()            clears last frame's down/up flags, the mouse and
 //                              wheel deltas, finished touches, and the virtual
 //                              layer's down/up flags;
-//   2. handleEvent(e)          for every SDL event polled this frame (keys,
+//   2. the platform events     for every event polled this frame (keys,
 //                              mouse, wheel, fingers, window size/focus,
-//                              controller hot-plug, axes and buttons);
+//                              controller hot-plug, axes and buttons): the
+//                              platform layer translates its own events into
+//                              the *Event calls below (SdlInputTranslator);
 //   3. endEvents(unscaledDt)   composes the named buttons from their bindings
 //                              and eases the axes over the frame's real time
 //                              in seconds (unaffected by the time scale);
@@ -23,9 +25,15 @@
 // seconds to start, so it is not started with the window. The World calls
 // startGamepads() once, after the first frame has been presented; it starts
 // the subsystem and opens every connected controller; later ones arrive by
-// hot-plug events. Headless runs never call startGamepads or handleEvent, so
-// they never touch SDL's input subsystems (the name tables of InputNames are
-// plain look-ups).
+// hot-plug events. Headless runs never call startGamepads nor get platform
+// events, so they never touch SDL's input subsystems (the name tables of
+// InputNames are plain look-ups). This header needs no SDL header: keys and
+// pad controls are the input layer's own codes (KeyCode, GamepadAxis,
+// GamepadButton).
+//
+// The parts, one per device: Keyboard, Mouse, TouchScreen, Gamepads; the
+// named axes and buttons composed from them: AxisMapping, ButtonMapping;
+// injection by name for tests: InputInjector.
 //
 // Coordinates: mouse, touch and pointer positions are in window pixels (as SDL
 // reports mouse positions) with the origin at the bottom-left corner and y up;
@@ -37,20 +45,25 @@
 // pressed); gamepad axes are raw with their dead zone; mouse axes are the
 // frame's delta × sensitivity. The axis reads the input of largest magnitude.
 // getAxisRaw reads keys as -1/0/1 without easing.
-#include <array>
-#include <functional>
-#include <map>
+#include <cstdint>
 #include <set>
 #include <string>
 #include <string_view>
 #include <vector>
 
-#include <SDL_events.h>
-#include <SDL_gamecontroller.h>
 #include <glm/vec2.hpp>
 
+#include "engine/input/AxisMapping.h"
+#include "engine/input/ButtonMapping.h"
+#include "engine/input/GamepadAxis.h"
+#include "engine/input/GamepadButton.h"
+#include "engine/input/Gamepads.h"
 #include "engine/input/InputConfig.h"
+#include "engine/input/KeyCode.h"
+#include "engine/input/Keyboard.h"
+#include "engine/input/Mouse.h"
 #include "engine/input/Touch.h"
+#include "engine/input/TouchScreen.h"
 #include "engine/input/VirtualInput.h"
 
 namespace fw {
@@ -70,7 +83,7 @@ class Input {
     bool moved = false;             // moved this frame
   };
 
-  static constexpr int kMouseButtons = 5;  // 0 left, 1 right, 2 middle, 3 and 4 side buttons
+  static constexpr int kMouseButtons = Mouse::kButtons;  // 0 left, 1 right, 2 middle, 3 and 4 side buttons
 
   explicit Input(InputConfig config = {});
   ~Input();
@@ -82,17 +95,37 @@ class Input {
 
   // ---- Frame protocol (see the top of this file) ----
   void beginFrame();
-  void handleEvent(const SDL_Event& event);
   void endEvents(float unscaledDt);
   // Starts SDL's game controller subsystem and opens the connected
   // controllers. Call once after the first presented frame; false (with a
   // warning) when the subsystem cannot start. Later calls do nothing.
   bool startGamepads();
-  bool gamepadsStarted() const { return gamepadsStarted_; }
+  bool gamepadsStarted() const { return gamepads_.started(); }
   int gamepadCount() const;
 
   void setScreenSize(int widthPx, int heightPx);
   glm::ivec2 screenSize() const;
+
+  // ---- Platform events (step 2 of the frame protocol) ----
+  // Window positions are the platform's: pixels from the top-left corner,
+  // y down; Input turns them bottom-left, y up. Finger positions are 0..1 of
+  // the window, also from the top-left.
+  void keyEvent(KeyCode key, bool down);  // key repeats are no events
+  void mouseMotionEvent(glm::vec2 windowPx, glm::vec2 relativeWindowPx);
+  // Moves the pointer to `windowPx` first when it is not there. `fromTouch`:
+  // the platform's mouse emulation of a finger.
+  void mouseButtonEvent(int button, bool down, glm::vec2 windowPx, bool fromTouch);
+  void mouseWheelEvent(glm::vec2 notches);  // y > 0 away from the user
+  void fingerDownEvent(std::int64_t device, std::int64_t finger, glm::vec2 normalized);
+  void fingerMoveEvent(std::int64_t device, std::int64_t finger, glm::vec2 normalized);
+  void fingerUpEvent(std::int64_t device, std::int64_t finger, glm::vec2 normalized);
+  // Key-up events for keys let go while another window has focus never
+  // arrive; this lets go of every held key and mouse button.
+  void focusLostEvent();
+  void gamepadAddedEvent(int deviceIndex);
+  void gamepadRemovedEvent(int pad);
+  void gamepadAxisEvent(int pad, GamepadAxis axis, float value);  // -1..1
+  void gamepadButtonEvent(int pad, GamepadButton button, bool down);
 
   // ---- Readers the game calls (on the current Input) ----
   static float getAxis(std::string_view name);
@@ -122,10 +155,10 @@ class Input {
   bool mouseHeld(int button) const;
   bool mouseWentDown(int button) const;
   bool mouseWentUp(int button) const;
-  glm::vec2 mousePixels() const { return mousePosition_; }
-  glm::vec2 mouseDelta() const { return mouseDelta_; }    // this frame, pixels, y up
-  glm::vec2 scrollDelta() const { return scrollDelta_; }  // this frame, wheel notches
-  const std::vector<Touch>& touches() const { return touchList_; }
+  glm::vec2 mousePixels() const { return mouse_.position(); }
+  glm::vec2 mouseDelta() const { return mouse_.delta(); }        // this frame, pixels, y up
+  glm::vec2 scrollDelta() const { return mouse_.scrollDelta(); }  // this frame, wheel notches
+  const std::vector<Touch>& touches() const { return touchScreen_.touches(); }
   const std::vector<Pointer>& pointers() const { return pointers_; }  // rebuilt by endEvents
   // Quiet checks (no warning) for layers that may ask about any name.
   bool hasAxis(std::string_view name) const;
@@ -135,8 +168,8 @@ class Input {
   VirtualInput& virtualInput() { return virtual_; }
   const VirtualInput& virtualInput() const { return virtual_; }
 
-  // ---- Injection for tests and tools: the same paths as SDL events ----
-  // Unknown names log a warning and return false.
+  // ---- Injection for tests and tools: the same paths as platform events ----
+  // Unknown names log a warning and return false (InputInjector).
   bool pressKey(std::string_view keyName);
   bool releaseKey(std::string_view keyName);
   bool setGamepadAxis(std::string_view axisName, float value);  // SDL axis name, -1..1 (triggers 0..1)
@@ -151,86 +184,28 @@ class Input {
   void touchEnd(int finger, glm::vec2 positionPx);
 
  private:
-  struct KeyState {
-    bool held = false;
-    bool down = false;
-    bool up = false;
-  };
-  struct Pad {
-    SDL_GameController* handle = nullptr;  // null for the injected pad
-    std::array<float, SDL_CONTROLLER_AXIS_MAX> axes{};
-    std::array<bool, SDL_CONTROLLER_BUTTON_MAX> held{};
-    std::array<bool, SDL_CONTROLLER_BUTTON_MAX> pressedNow{};  // went down this frame
-  };
-  struct ButtonState {
-    bool held = false;
-    bool down = false;
-    bool up = false;
-  };
-  struct AxisState {
-    float keyValue = 0.0f;  // eased keyboard part
-    float value = 0.0f;
-    float raw = 0.0f;
-  };
-  struct TouchRecord {
-    SDL_TouchID device = 0;
-    SDL_FingerID finger = 0;
-    Touch touch;
-    bool began = false;
-    bool moved = false;
-    bool ended = false;
-  };
+  friend class InputInjector;
 
-  // The single paths every event and every injection goes through.
-  void onKey(SDL_Keycode key, bool down);
-  void onMouseMove(glm::vec2 positionPx, glm::vec2 deltaPx);
-  void onMouseButton(int button, bool down, bool fromTouch);
-  void onFingerDown(SDL_TouchID device, SDL_FingerID finger, glm::vec2 positionPx);
-  void onFingerMove(SDL_TouchID device, SDL_FingerID finger, glm::vec2 positionPx);
-  void onFingerUp(SDL_TouchID device, SDL_FingerID finger, glm::vec2 positionPx);
-  void onPadAxis(SDL_JoystickID pad, SDL_GameControllerAxis axis, float value);
-  void onPadButton(SDL_JoystickID pad, SDL_GameControllerButton button, bool down);
-  void onPadAdded(int deviceIndex);
-  void onPadRemoved(SDL_JoystickID pad);
-  void releaseAllHeld();
+  glm::vec2 fromWindow(glm::vec2 windowPx) const;
+  glm::vec2 fromNormalized(glm::vec2 normalized) const;
+  void rebuildPointers();
 
-  glm::vec2 fromWindow(float x, float y) const;
-  glm::vec2 fromNormalized(float x, float y) const;
-  TouchRecord* findLiveTouch(SDL_TouchID device, SDL_FingerID finger);
-  void rebuildTouchList();
-  float padAxisValue(const InputConfig::Axis& axis) const;
-  bool buttonBindingHeld(const InputConfig::Button& button, bool& pressedNow) const;
-
-  const ButtonState* findButtonState(std::string_view name) const;
-  const AxisState* findAxisState(std::string_view name) const;
-  bool resolveKey(std::string_view keyName, SDL_Keycode& key) const;
-  const KeyState* findKey(std::string_view keyName) const;
+  const AxisMapping::State* findAxisState(std::string_view name) const;
+  const PressState* findButtonState(std::string_view name) const;
+  bool resolveKey(std::string_view keyName, KeyCode& key) const;
+  const PressState* findKey(std::string_view keyName) const;
   bool checkMouseIndex(int button) const;
   void warnOnce(const std::string& key, const std::string& text) const;
 
   InputConfig config_;
-  std::map<std::string, int, std::less<>> axisIndex_;
-  std::map<std::string, int, std::less<>> buttonIndex_;
-  std::vector<AxisState> axisStates_;
-  std::vector<ButtonState> buttonStates_;
+  AxisMapping axes_;  // over config_
+  ButtonMapping buttons_;
 
-  std::map<SDL_Keycode, KeyState> keys_;
-  mutable std::map<std::string, SDL_Keycode, std::less<>> keyNameCache_;
-
-  std::array<KeyState, kMouseButtons> mouseButtons_{};
-  bool mouseFromTouch_ = false;  // the left button press came from SDL's touch emulation
-  glm::vec2 mousePosition_{0.0f};
-  glm::vec2 mousePressPosition_{0.0f};
-  glm::vec2 mouseDelta_{0.0f};
-  glm::vec2 scrollDelta_{0.0f};
-  bool mouseMoved_ = false;
-
-  std::vector<TouchRecord> touchRecords_;
-  std::vector<Touch> touchList_;
+  Keyboard keyboard_;
+  Mouse mouse_;
+  TouchScreen touchScreen_;
+  Gamepads gamepads_;
   std::vector<Pointer> pointers_;
-
-  std::map<SDL_JoystickID, Pad> pads_;
-  bool gamepadsStarted_ = false;
 
   int screenWidth_ = 1920;
   int screenHeight_ = 1080;

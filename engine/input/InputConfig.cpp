@@ -95,23 +95,23 @@ class FieldReader {
   std::string where_;
 };
 
-SDL_Keycode keyOrFail(const FieldReader& reader, const std::string& name) {
-  SDL_Keycode key = InputNames::keyFromName(name);
-  if (key == SDLK_UNKNOWN) reader.fail(str("unknown key \"", name, "\""));
+KeyCode keyOrFail(const FieldReader& reader, const std::string& name) {
+  KeyCode key = InputNames::keyFromName(name);
+  if (key == kKeyUnknown) reader.fail(str("unknown key \"", name, "\""));
   return key;
 }
 
-SDL_GameControllerAxis padAxisOrFail(const FieldReader& reader, const std::string& name) {
-  SDL_GameControllerAxis axis = InputNames::gamepadAxisFromName(name);
-  if (axis == SDL_CONTROLLER_AXIS_INVALID) {
+GamepadAxis padAxisOrFail(const FieldReader& reader, const std::string& name) {
+  GamepadAxis axis = InputNames::gamepadAxisFromName(name);
+  if (axis == GamepadAxis::Invalid) {
     reader.fail(str("unknown gamepad axis \"", name, "\" (one of: ", InputNames::gamepadAxisList(), ")"));
   }
   return axis;
 }
 
-SDL_GameControllerButton padButtonOrFail(const FieldReader& reader, const std::string& name) {
-  SDL_GameControllerButton button = InputNames::gamepadButtonFromName(name);
-  if (button == SDL_CONTROLLER_BUTTON_INVALID) {
+GamepadButton padButtonOrFail(const FieldReader& reader, const std::string& name) {
+  GamepadButton button = InputNames::gamepadButtonFromName(name);
+  if (button == GamepadButton::Invalid) {
     reader.fail(str("unknown gamepad button \"", name, "\" (one of: ", InputNames::gamepadButtonList(), ")"));
   }
   return button;

@@ -27,8 +27,9 @@
 #include <string_view>
 #include <vector>
 
-#include <SDL_gamecontroller.h>
-#include <SDL_keycode.h>
+#include "engine/input/GamepadAxis.h"
+#include "engine/input/GamepadButton.h"
+#include "engine/input/KeyCode.h"
 
 namespace fw {
 
@@ -37,15 +38,15 @@ class InputConfig {
   enum class MouseAxis { None, X, Y, Wheel };
 
   struct GamepadAxisBinding {
-    SDL_GameControllerAxis axis = SDL_CONTROLLER_AXIS_INVALID;
+    GamepadAxis axis = GamepadAxis::Invalid;
     bool invert = false;
     float deadZone = 0.0f;  // 0..1 of the stick's travel
   };
 
   struct Axis {
     std::string name;
-    std::vector<SDL_Keycode> positiveKeys;  // main key first, then the alternate
-    std::vector<SDL_Keycode> negativeKeys;
+    std::vector<KeyCode> positiveKeys;  // main key first, then the alternate
+    std::vector<KeyCode> negativeKeys;
     std::vector<GamepadAxisBinding> gamepad;
     MouseAxis mouse = MouseAxis::None;
     float gravity = 3.0f;      // per second
@@ -57,15 +58,15 @@ class InputConfig {
   // A gamepad axis acting as a button: held while value ≥ threshold (above)
   // or value ≤ threshold (below).
   struct GamepadAxisThreshold {
-    SDL_GameControllerAxis axis = SDL_CONTROLLER_AXIS_INVALID;
+    GamepadAxis axis = GamepadAxis::Invalid;
     float threshold = 0.5f;
     bool above = true;
   };
 
   struct Button {
     std::string name;
-    std::vector<SDL_Keycode> keys;
-    std::vector<SDL_GameControllerButton> gamepadButtons;
+    std::vector<KeyCode> keys;
+    std::vector<GamepadButton> gamepadButtons;
     std::vector<GamepadAxisThreshold> gamepadAxes;
   };
 

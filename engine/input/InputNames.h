@@ -5,28 +5,30 @@
 // "lefttrigger", "a", "dpup", "leftshoulder", ...).
 //
 // These are pure table look-ups inside SDL: they need no SDL_Init and open no
-// device, so headless runs and tests can use them freely.
+// device, so headless runs and tests can use them freely. Only the .cpp sees
+// SDL; the codes here are the input layer's own types.
 #include <string>
 #include <string_view>
 
-#include <SDL_gamecontroller.h>
-#include <SDL_keycode.h>
+#include "engine/input/GamepadAxis.h"
+#include "engine/input/GamepadButton.h"
+#include "engine/input/KeyCode.h"
 
 namespace fw {
 
 class InputNames {
  public:
-  // SDLK_UNKNOWN when the name is not a key. Matching ignores ASCII case.
-  static SDL_Keycode keyFromName(std::string_view name);
-  // Lower-cased SDL name of a key ("right shift"); "" for SDLK_UNKNOWN.
-  static std::string keyName(SDL_Keycode key);
+  // kKeyUnknown when the name is not a key. Matching ignores ASCII case.
+  static KeyCode keyFromName(std::string_view name);
+  // Lower-cased SDL name of a key ("right shift"); "" for kKeyUnknown.
+  static std::string keyName(KeyCode key);
 
-  // SDL_CONTROLLER_AXIS_INVALID / SDL_CONTROLLER_BUTTON_INVALID when unknown.
+  // GamepadAxis::Invalid / GamepadButton::Invalid when unknown.
   // Exact SDL names only (SDL's own parser also takes "+leftx"; we do not).
-  static SDL_GameControllerAxis gamepadAxisFromName(std::string_view name);
-  static SDL_GameControllerButton gamepadButtonFromName(std::string_view name);
-  static std::string gamepadAxisName(SDL_GameControllerAxis axis);
-  static std::string gamepadButtonName(SDL_GameControllerButton button);
+  static GamepadAxis gamepadAxisFromName(std::string_view name);
+  static GamepadButton gamepadButtonFromName(std::string_view name);
+  static std::string gamepadAxisName(GamepadAxis axis);
+  static std::string gamepadButtonName(GamepadButton button);
 
   // "leftx, lefty, ..." — the valid names, for error messages.
   static std::string gamepadAxisList();

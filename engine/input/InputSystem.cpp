@@ -15,7 +15,7 @@ namespace {
 InputSystem* gCurrent = nullptr;
 
 bool knownKey(std::string_view keyName) {
-  if (InputNames::keyFromName(keyName) != SDLK_UNKNOWN) return true;
+  if (InputNames::keyFromName(keyName) != kKeyUnknown) return true;
   Log::warn("INPUT", str("cannot queue unknown key \"", keyName, "\""));
   return false;
 }
@@ -27,14 +27,14 @@ bool knownMouseButton(int button) {
 }
 
 bool knownPadButton(std::string_view buttonName) {
-  if (InputNames::gamepadButtonFromName(buttonName) != SDL_CONTROLLER_BUTTON_INVALID) return true;
+  if (InputNames::gamepadButtonFromName(buttonName) != GamepadButton::Invalid) return true;
   Log::warn("INPUT", str("cannot queue unknown gamepad button \"", buttonName, "\" (one of ",
                          InputNames::gamepadButtonList(), ")"));
   return false;
 }
 
 bool knownPadAxis(std::string_view axisName) {
-  if (InputNames::gamepadAxisFromName(axisName) != SDL_CONTROLLER_AXIS_INVALID) return true;
+  if (InputNames::gamepadAxisFromName(axisName) != GamepadAxis::Invalid) return true;
   Log::warn("INPUT",
             str("cannot queue unknown gamepad axis \"", axisName, "\" (one of ", InputNames::gamepadAxisList(), ")"));
   return false;

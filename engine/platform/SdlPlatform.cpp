@@ -12,6 +12,7 @@
 #include "engine/core/World.h"
 #include "engine/input/Input.h"
 #include "engine/platform/FrameDrawer.h"
+#include "engine/platform/SdlInputTranslator.h"
 
 namespace fw {
 
@@ -140,7 +141,7 @@ void SdlPlatform::pump(Input& input, World& world) {
       if (event.key.repeat == 0) setFullscreen(!fullscreen());
       continue;
     }
-    input.handleEvent(event);
+    SdlInputTranslator::translate(event, input);
   }
 }
 

@@ -3,7 +3,8 @@
 // through libepoxy), its events, fullscreen switching and screenshots.
 //
 // It is both a WorldSystem and the InputSystem's EventSource:
-//   step 1  pump: every SDL event goes to Input::handleEvent; window close and
+//   step 1  pump: every SDL event goes to the Input through
+//           SdlInputTranslator; window close and
 //           SDL_QUIT request quit; F11 and Alt+Enter toggle desktop
 //           fullscreen (those two presses are not passed on to the game).
 //           From the second frame on, the first pump starts the game

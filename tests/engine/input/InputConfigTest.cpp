@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <SDL_keycode.h>
+
 #include <cctype>
 #include <ostream>
 #include <string>
@@ -29,9 +31,9 @@ TEST(InputConfig, ShippedFileDefinesEveryNameTheGamePolls) {
   EXPECT_EQ(vertical->positiveKeys, (std::vector<SDL_Keycode>{SDLK_UP, SDLK_w}));
   EXPECT_EQ(vertical->negativeKeys, (std::vector<SDL_Keycode>{SDLK_DOWN, SDLK_s}));
   ASSERT_EQ(vertical->gamepad.size(), 2u);
-  EXPECT_EQ(vertical->gamepad[0].axis, SDL_CONTROLLER_AXIS_TRIGGERRIGHT);
+  EXPECT_EQ(vertical->gamepad[0].axis, GamepadAxis::TriggerRight);
   EXPECT_FALSE(vertical->gamepad[0].invert);
-  EXPECT_EQ(vertical->gamepad[1].axis, SDL_CONTROLLER_AXIS_TRIGGERLEFT);
+  EXPECT_EQ(vertical->gamepad[1].axis, GamepadAxis::TriggerLeft);
   EXPECT_TRUE(vertical->gamepad[1].invert);
   EXPECT_EQ(config.findButton("RightShift")->keys, (std::vector<SDL_Keycode>{SDLK_RSHIFT}));
   EXPECT_EQ(config.findButton("Slash")->keys, (std::vector<SDL_Keycode>{SDLK_SLASH}));
@@ -62,7 +64,7 @@ TEST(InputConfig, ReadsEveryFieldOfAnEntry) {
   const InputConfig::Button& go = result.config->buttons()[0];
   EXPECT_EQ(go.keys, (std::vector<SDL_Keycode>{SDLK_SPACE, SDLK_RETURN}));
   EXPECT_EQ(go.gamepadButtons,
-            (std::vector<SDL_GameControllerButton>{SDL_CONTROLLER_BUTTON_A, SDL_CONTROLLER_BUTTON_DPAD_UP}));
+            (std::vector<GamepadButton>{GamepadButton::A, GamepadButton::DpadUp}));
   ASSERT_EQ(go.gamepadAxes.size(), 2u);
   EXPECT_TRUE(go.gamepadAxes[0].above);
   EXPECT_FLOAT_EQ(go.gamepadAxes[0].threshold, 0.6f);

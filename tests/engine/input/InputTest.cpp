@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "engine/core/Log.h"
+#include "engine/platform/SdlInputTranslator.h"
 
 namespace fw {
 namespace {
@@ -123,19 +124,19 @@ TEST(Input, DownAndUpOnlyInTheirFrame) {
   SDL_Event repeat = keyEvent(SDLK_SPACE, true, true);
   SDL_Event release = keyEvent(SDLK_SPACE, false);
 
-  frame(input, [&] { input.handleEvent(press); });
+  frame(input, [&] { SdlInputTranslator::translate(press, input); });
   EXPECT_TRUE(input.buttonHeld("Hop"));
   EXPECT_TRUE(input.buttonWentDown("Hop"));
   EXPECT_FALSE(input.buttonWentUp("Hop"));
   EXPECT_TRUE(input.keyWentDown("space"));
 
-  frame(input, [&] { input.handleEvent(repeat); });  // key repeat is no new press
+  frame(input, [&] { SdlInputTranslator::translate(repeat, input); });  // key repeat is no new press
   EXPECT_TRUE(input.buttonHeld("Hop"));
   EXPECT_FALSE(input.buttonWentDown("Hop"));
   EXPECT_FALSE(input.keyWentDown("space"));
   EXPECT_TRUE(input.keyHeld("space"));
 
-  frame(input, [&] { input.handleEvent(release); });
+  frame(input, [&] { SdlInputTranslator::translate(release, input); });
   EXPECT_FALSE(input.buttonHeld("Hop"));
   EXPECT_TRUE(input.buttonWentUp("Hop"));
   EXPECT_TRUE(input.keyWentUp("space"));
@@ -178,7 +179,7 @@ TEST(Input, LosingFocusReleasesHeldKeys) {
   SDL_Event focus{};
   focus.type = SDL_WINDOWEVENT;
   focus.window.event = SDL_WINDOWEVENT_FOCUS_LOST;
-  frame(input, [&] { input.handleEvent(focus); });
+  frame(input, [&] { SdlInputTranslator::translate(focus, input); });
   EXPECT_FALSE(input.keyHeld("space"));
   EXPECT_TRUE(input.buttonWentUp("Hop"));
 }
@@ -271,8 +272,8 @@ TEST(Input, ControllerEventsAndUnplugging) {
   button.cbutton.which = 7;
   button.cbutton.button = SDL_CONTROLLER_BUTTON_A;
   frame(input, [&] {
-    input.handleEvent(axis);
-    input.handleEvent(button);
+    SdlInputTranslator::translate(axis, input);
+    SdlInputTranslator::translate(button, input);
   });
   EXPECT_NEAR(input.axisValue("Vertical"), -1.0f, 1e-5f);
   EXPECT_TRUE(input.buttonWentDown("Hop"));
@@ -280,7 +281,7 @@ TEST(Input, ControllerEventsAndUnplugging) {
   SDL_Event removed{};
   removed.type = SDL_CONTROLLERDEVICEREMOVED;
   removed.cdevice.which = 7;
-  frame(input, [&] { input.handleEvent(removed); });
+  frame(input, [&] { SdlInputTranslator::translate(removed, input); });
   EXPECT_EQ(input.axisValue("Vertical"), 0.0f);
   EXPECT_TRUE(input.buttonWentUp("Hop"));  // what it held lets go
   EXPECT_FALSE(input.gamepadsStarted());   // never started: no SDL subsystem was touched
@@ -307,9 +308,9 @@ TEST(Input, MouseIsBottomLeftPixelsAndDrivesMouseAxes) {
   press.button.x = 100;
   press.button.y = 50;
   frame(input, [&] {
-    input.handleEvent(size);
-    input.handleEvent(motion);
-    input.handleEvent(press);
+    SdlInputTranslator::translate(size, input);
+    SdlInputTranslator::translate(motion, input);
+    SdlInputTranslator::translate(press, input);
   });
   EXPECT_EQ(input.mousePixels(), glm::vec2(100.0f, 550.0f));
   EXPECT_NEAR(input.axisValue("Mouse X"), 2.0f, 1e-5f);
@@ -335,8 +336,8 @@ TEST(Input, TouchesFromFingerEvents) {
     return e;
   };
   frame(input, [&] {
-    input.handleEvent(finger(SDL_FINGERDOWN, 501, 0.25f, 0.75f));
-    input.handleEvent(finger(SDL_FINGERDOWN, 502, 0.75f, 0.25f));
+    SdlInputTranslator::translate(finger(SDL_FINGERDOWN, 501, 0.25f, 0.75f), input);
+    SdlInputTranslator::translate(finger(SDL_FINGERDOWN, 502, 0.75f, 0.25f), input);
   });
   ASSERT_EQ(input.touches().size(), 2u);
   EXPECT_EQ(input.touches()[0].fingerId, 0);
@@ -344,16 +345,16 @@ TEST(Input, TouchesFromFingerEvents) {
   EXPECT_EQ(input.touches()[0].phase, TouchPhase::Began);
   EXPECT_EQ(input.touches()[1].fingerId, 1);
 
-  frame(input, [&] { input.handleEvent(finger(SDL_FINGERMOTION, 502, 0.80f, 0.25f)); });
+  frame(input, [&] { SdlInputTranslator::translate(finger(SDL_FINGERMOTION, 502, 0.80f, 0.25f), input); });
   EXPECT_EQ(input.touches()[0].phase, TouchPhase::Stationary);
   EXPECT_EQ(input.touches()[1].phase, TouchPhase::Moved);
   EXPECT_NEAR(input.touches()[1].deltaPosition.x, 40.0f, 1e-3f);
 
-  frame(input, [&] { input.handleEvent(finger(SDL_FINGERUP, 501, 0.25f, 0.75f)); });
+  frame(input, [&] { SdlInputTranslator::translate(finger(SDL_FINGERUP, 501, 0.25f, 0.75f), input); });
   ASSERT_EQ(input.touches().size(), 2u);  // an ended touch is still seen in its frame
   EXPECT_EQ(input.touches()[0].phase, TouchPhase::Ended);
 
-  frame(input, [&] { input.handleEvent(finger(SDL_FINGERDOWN, 503, 0.5f, 0.5f)); });
+  frame(input, [&] { SdlInputTranslator::translate(finger(SDL_FINGERDOWN, 503, 0.5f, 0.5f), input); });
   ASSERT_EQ(input.touches().size(), 2u);
   EXPECT_EQ(input.touches()[1].fingerId, 0);  // the freed id is reused
 
