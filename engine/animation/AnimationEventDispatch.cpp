@@ -23,26 +23,40 @@ bool fitEventArg(ArgKind kind, const Arg& arg, Arg& out) {
   switch (kind) {
     case ArgKind::None: out = std::monostate{}; return true;
     case ArgKind::Bool:
-      if (none) out = false;
-      else if (auto* b = std::get_if<bool>(&arg)) out = *b;
-      else if (auto* i = std::get_if<int>(&arg)) out = *i != 0;
-      else return false;
+      if (none)
+        out = false;
+      else if (auto* b = std::get_if<bool>(&arg))
+        out = *b;
+      else if (auto* i = std::get_if<int>(&arg))
+        out = *i != 0;
+      else
+        return false;
       return true;
     case ArgKind::Int:
-      if (none) out = 0;
-      else if (auto* i = std::get_if<int>(&arg)) out = *i;
-      else return false;
+      if (none)
+        out = 0;
+      else if (auto* i = std::get_if<int>(&arg))
+        out = *i;
+      else
+        return false;
       return true;
     case ArgKind::Float:
-      if (none) out = 0.0f;
-      else if (auto* f = std::get_if<float>(&arg)) out = *f;
-      else if (auto* i = std::get_if<int>(&arg)) out = static_cast<float>(*i);
-      else return false;
+      if (none)
+        out = 0.0f;
+      else if (auto* f = std::get_if<float>(&arg))
+        out = *f;
+      else if (auto* i = std::get_if<int>(&arg))
+        out = static_cast<float>(*i);
+      else
+        return false;
       return true;
     case ArgKind::String:
-      if (none) out = std::string();
-      else if (auto* s = std::get_if<std::string>(&arg)) out = *s;
-      else return false;
+      if (none)
+        out = std::string();
+      else if (auto* s = std::get_if<std::string>(&arg))
+        out = *s;
+      else
+        return false;
       return true;
   }
   return false;
@@ -52,8 +66,7 @@ bool fitEventArg(ArgKind kind, const Arg& arg, Arg& out) {
 
 void AnimationEventDispatch::collect(const AnimatorController& c, const std::vector<LayerPlayback>& layers,
                                      const std::vector<AnimatorParameterValue>& values,
-                                     const std::vector<LayerPlayback::Span>& spans,
-                                     const std::vector<int>& spanLayer) {
+                                     const std::vector<LayerPlayback::Span>& spans, const std::vector<int>& spanLayer) {
   pending_.clear();
   for (std::size_t i = 0; i < spans.size() && i < spanLayer.size(); ++i) {
     const LayerPlayback::Span& span = spans[i];
@@ -94,8 +107,8 @@ void AnimationEventDispatch::fire(GameObject& owner, World* world, const Animati
     Arg arg;
     if (!fitEventArg(m->arg, event.arg, arg)) {
       warn(str("eventarg:", event.functionName, ":", comp->typeName()),
-           str("animation event \"", event.functionName, "\": ", comp->typeName(), ".", event.functionName,
-               " takes ", argKindName(m->arg), ", the event gives another kind; skipped"));
+           str("animation event \"", event.functionName, "\": ", comp->typeName(), ".", event.functionName, " takes ",
+               argKindName(m->arg), ", the event gives another kind; skipped"));
       continue;
     }
     try {

@@ -20,7 +20,7 @@ enum class GamepadButton {
   DpadDown,
   DpadLeft,
   DpadRight,
-  Misc1,     // share / microphone / capture
+  Misc1,  // share / microphone / capture
   Paddle1,
   Paddle2,
   Paddle3,

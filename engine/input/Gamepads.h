@@ -36,7 +36,7 @@ class Gamepads {
   bool started() const { return started_; }
   int connectedCount() const;  // open devices, injected pads not counted
 
-  void beginFrame();  // clears the buttons' "went down" flags
+  void beginFrame();                                    // clears the buttons' "went down" flags
   void onAxis(int pad, GamepadAxis axis, float value);  // -1..1 (clamped; NaN reads 0)
   void onButton(int pad, GamepadButton button, bool down);
   void added(int deviceIndex);  // opens the device (after start only)

@@ -70,12 +70,8 @@ void SdlInputTranslator::translate(const SDL_Event& event, Input& input) {
         input.focusLostEvent();
       }
       break;
-    case SDL_CONTROLLERDEVICEADDED:
-      input.gamepadAddedEvent(event.cdevice.which);
-      break;
-    case SDL_CONTROLLERDEVICEREMOVED:
-      input.gamepadRemovedEvent(event.cdevice.which);
-      break;
+    case SDL_CONTROLLERDEVICEADDED: input.gamepadAddedEvent(event.cdevice.which); break;
+    case SDL_CONTROLLERDEVICEREMOVED: input.gamepadRemovedEvent(event.cdevice.which); break;
     case SDL_CONTROLLERAXISMOTION:
       if (event.caxis.axis < SDL_CONTROLLER_AXIS_MAX) {
         input.gamepadAxisEvent(event.caxis.which, static_cast<GamepadAxis>(event.caxis.axis),
@@ -89,8 +85,7 @@ void SdlInputTranslator::translate(const SDL_Event& event, Input& input) {
                                  event.type == SDL_CONTROLLERBUTTONDOWN);
       }
       break;
-    default:
-      break;
+    default: break;
   }
 }
 
