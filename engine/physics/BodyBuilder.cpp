@@ -20,7 +20,7 @@ namespace fw {
 
 namespace {
 
-constexpr int kStructurePasses = 4;      // attach/rebuild rounds before giving up until the next sync
+constexpr int kStructurePasses = 4;       // attach/rebuild rounds before giving up until the next sync
 constexpr float kDefaultFriction = 0.6f;  // a body without solid colliders
 
 // Pose of a collider's shape origin in the frame of `body` (the body object's

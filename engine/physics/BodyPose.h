@@ -3,7 +3,6 @@
 // Bullet). Bullet holds a body at its centre of mass; the game's object sits
 // at its origin, `BodyState::com` away in the body frame.
 #include <LinearMath/btTransform.h>
-
 #include <glm/glm.hpp>
 #include <glm/gtc/quaternion.hpp>
 

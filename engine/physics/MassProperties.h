@@ -22,8 +22,8 @@ namespace fw {
 // One solid collider of the body.
 struct MassPart {
   const btCollisionShape* shape = nullptr;
-  float volume = 0.0f;                       // m³
-  glm::vec3 position{0.0f};                  // m, shape origin in the body frame
+  float volume = 0.0f;                         // m³
+  glm::vec3 position{0.0f};                    // m, shape origin in the body frame
   glm::quat rotation{1.0f, 0.0f, 0.0f, 0.0f};  // shape axes in the body frame
 };
 
@@ -35,9 +35,9 @@ struct MassSettings {
 };
 
 struct MassProperties {
-  float mass = 1.0f;              // kg
-  glm::vec3 inertia{0.1f};        // kg·m², principal moments along the body axes
-  glm::vec3 centerOfMass{0.0f};   // m, offset from the object origin in the body frame
+  float mass = 1.0f;             // kg
+  glm::vec3 inertia{0.1f};       // kg·m², principal moments along the body axes
+  glm::vec3 centerOfMass{0.0f};  // m, offset from the object origin in the body frame
   // What the colliders alone give, before the settings: kept by the body so
   // that a setting cleared later falls back to them.
   glm::vec3 shapeCenterOfMass{0.0f};  // m

@@ -62,9 +62,9 @@ TEST(MassPropertiesTest, InertiaAddsEachShapeTurnedIntoBodyAxesAndItsOffsetFromT
   btSphereShape ball(r);
   // Two equal balls 2 m apart on x: the offsets (1 m each, half the mass
   // each) add 1 kg·m²/kg about y and z, nothing about x.
-  MassProperties pair = MassProperties::compute({{&ball, 1.0f, {-1, 0, 0}, glm::quat(1, 0, 0, 0)},
-                                                 {&ball, 1.0f, {1, 0, 0}, glm::quat(1, 0, 0, 0)}},
-                                                MassSettings{2.0f, {}, {}});
+  MassProperties pair = MassProperties::compute(
+      {{&ball, 1.0f, {-1, 0, 0}, glm::quat(1, 0, 0, 0)}, {&ball, 1.0f, {1, 0, 0}, glm::quat(1, 0, 0, 0)}},
+      MassSettings{2.0f, {}, {}});
   expectNear(pair.centerOfMass, {0, 0, 0});
   expectNear(pair.shapeInertiaPerKg, {ownBall, ownBall + 1.0f, ownBall + 1.0f});
   expectNear(pair.inertia, glm::vec3(ownBall, ownBall + 1.0f, ownBall + 1.0f) * 2.0f);
@@ -91,7 +91,8 @@ TEST(MassPropertiesTest, SetValuesWinAndClearedOnesFallBackToTheShapes) {
   expectNear(mp.shapeCenterOfMass, {0, 1, 0});  // kept for when the settings are cleared
   expectNear(mp.shapeInertiaPerKg, boxPerKg({1, 1, 1}));
 
-  MassProperties cleared = MassProperties::resolve(mp.shapeCenterOfMass, mp.shapeInertiaPerKg, MassSettings{5.0f, {}, {}});
+  MassProperties cleared =
+      MassProperties::resolve(mp.shapeCenterOfMass, mp.shapeInertiaPerKg, MassSettings{5.0f, {}, {}});
   expectNear(cleared.centerOfMass, {0, 1, 0});
   expectNear(cleared.inertia, boxPerKg({1, 1, 1}) * 5.0f);
 }
