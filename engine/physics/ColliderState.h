@@ -45,6 +45,18 @@ struct ColliderState {
   int layer = 0;
   float friction = 0.6f;
   float bounciness = 0.0f;
+
+  // Whether `c`'s geometry or material differs from what the shape was built
+  // from, at the object's world `scale`.
+  bool shapeChanged(const Collider& c, const glm::vec3& worldScale) const {
+    return c.shapeKey() != key || worldScale != scale || c.friction != friction || c.bounciness != bounciness;
+  }
+  // Whether the shape must be built again before it is used: never tried,
+  // built for the other kind of owner (a moving body needs a convex mesh), or
+  // changed since.
+  bool shapeStale(const Collider& c, const glm::vec3& worldScale, bool onDynamicBody) const {
+    return !built || builtForDynamic != onDynamicBody || shapeChanged(c, worldScale);
+  }
 };
 
 }  // namespace fw

@@ -4,8 +4,8 @@
 
 #include "engine/physics/BodyState.h"
 #include "engine/physics/ColliderState.h"
+#include "engine/physics/LayerMatrix.h"
 #include "engine/physics/ObjectTag.h"
-#include "engine/physics/PhysicsWorld.h"
 
 namespace fw {
 
@@ -52,7 +52,7 @@ bool PairFilter::needBroadphaseCollision(btBroadphaseProxy* proxy0, btBroadphase
   }
   if (a.body && a.body == b.body) return false;
   if (!a.body && !b.body) return false;
-  if (!world_.layersCollide(a.layer, b.layer)) return false;
+  if (!layers_.collide(a.layer, b.layer)) return false;
   if (a.trigger || b.trigger) return true;
   return a.dynamic || b.dynamic;
 }

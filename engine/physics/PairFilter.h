@@ -11,15 +11,15 @@
 
 namespace fw {
 
-class PhysicsWorld;
+class LayerMatrix;
 
 class PairFilter : public btOverlapFilterCallback {
  public:
-  explicit PairFilter(const PhysicsWorld& world) : world_(world) {}
+  explicit PairFilter(const LayerMatrix& layers) : layers_(layers) {}
   bool needBroadphaseCollision(btBroadphaseProxy* proxy0, btBroadphaseProxy* proxy1) const override;
 
  private:
-  const PhysicsWorld& world_;
+  const LayerMatrix& layers_;
 };
 
 }  // namespace fw

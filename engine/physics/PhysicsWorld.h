@@ -27,9 +27,13 @@
 // the renderer the smoothed ones; Rigidbody::position() is always the
 // simulated one. A transform the game moves in between counts as a teleport.
 //
+// The world registers components and runs the step; its parts do the work:
+// BodyBuilder (bodies, shapes, mass properties), PoseSync (transforms in and
+// out, interpolation), JointSync (constraints), PhysicsQueries (ray casts,
+// overlaps), LayerMatrix (which layers collide), on one BulletWorld.
+//
 // Determinism: the same scene built the same way and fed the same inputs
 // gives bit-identical trajectories (every list is kept in registration order).
-#include <array>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -38,22 +42,20 @@
 
 #include "engine/core/Ref.h"
 #include "engine/core/WorldSystem.h"
+#include "engine/physics/LayerMatrix.h"
 #include "engine/physics/RayCaster.h"
-
-class btBroadphaseInterface;
-class btCollisionDispatcher;
-class btDefaultCollisionConfiguration;
-class btDiscreteDynamicsWorld;
-class btSequentialImpulseConstraintSolver;
-class btCollisionObject;
-class btTransform;
 
 namespace fw {
 
+class BodyBuilder;
+class BulletWorld;
 class Collider;
 class ContactTracker;
 class Joint;
+class JointSync;
 class PairFilter;
+class PhysicsQueries;
+class PoseSync;
 class Rigidbody;
 class WheelCollider;
 struct BodyState;
@@ -75,7 +77,7 @@ class PhysicsWorld : public WorldSystem, public RayCaster {
   void fixedStep(World& world, float fixedDeltaTime) override;
   void animate(World& world, float deltaTime) override;
 
-  glm::vec3 gravity() const { return gravity_; }
+  glm::vec3 gravity() const;
   void setGravity(const glm::vec3& g);
 
   // Layer collision matrix (layers 0..31); every pair collides by default.
@@ -119,37 +121,14 @@ class PhysicsWorld : public WorldSystem, public RayCaster {
   bool layersCollide(int layerA, int layerB) const;
 
  private:
-  friend class PairFilter;
-  friend class ContactTracker;
-
-  void syncStructure();
-  void attachColliders();
-  void rebuildBody(BodyState& b);
-  void computeMassProperties(BodyState& b);
-  void applyMassProperties(BodyState& b);
-  void addBodyToWorld(BodyState& b);
-  void removeBodyFromWorld(BodyState& b);
-  void placeStaticCollider(ColliderState& cs);
-  void releaseColliderObject(ColliderState& cs);
-  bool buildColliderShape(ColliderState& cs, bool onDynamicBody);
-  void pushTransforms(bool forQuery);
-  void syncBodySettings(BodyState& b, bool force = false);
   void prepareQueries();
-  void placeTriggers(BodyState& b);
-  void syncJoints();
-  void destroyConstraint(JointState& js);
-  void destroyConstraintsOf(BodyState& b);
   void stepWheels(float dt);
   void applyForcesAndDrag(float dt);
-  void afterStep(float dt);
-  void refreshPairs(btCollisionObject* object);
-  BodyState* bodyStateFor(const Collider& c) const;
+  void clampAngularVelocities();
 
-  std::unique_ptr<btDefaultCollisionConfiguration> config_;
-  std::unique_ptr<btCollisionDispatcher> dispatcher_;
-  std::unique_ptr<btBroadphaseInterface> broadphase_;
-  std::unique_ptr<btSequentialImpulseConstraintSolver> solver_;
-  std::unique_ptr<btDiscreteDynamicsWorld> dynamics_;
+  // Declared in construction order; destroyed in reverse, so every part goes
+  // before the Bullet world it points into.
+  std::unique_ptr<BulletWorld> bullet_;
   std::unique_ptr<PairFilter> filter_;
   std::unique_ptr<ContactTracker> contacts_;
 
@@ -157,10 +136,14 @@ class PhysicsWorld : public WorldSystem, public RayCaster {
   std::vector<std::unique_ptr<ColliderState>> colliders_;  // registration order
   std::vector<std::unique_ptr<JointState>> joints_;
   std::vector<WheelCollider*> wheels_;
-  std::array<std::uint32_t, 32> ignoreMask_{};  // bit b of [a]: layers a and b do not collide
-  glm::vec3 gravity_{0.0f, -9.81f, 0.0f};
+
+  // The parts of the step, each on the lists above.
+  std::unique_ptr<JointSync> jointSync_;
+  std::unique_ptr<BodyBuilder> builder_;
+  std::unique_ptr<PoseSync> poses_;
+  std::unique_ptr<PhysicsQueries> queries_;
+  LayerMatrix layers_;
   std::uint64_t nextSeq_ = 1;
-  bool structureDirty_ = false;
   bool stepping_ = false;
   std::uint64_t preparedFrame_ = ~std::uint64_t{0};
 };

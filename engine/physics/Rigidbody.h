@@ -107,7 +107,11 @@ class Rigidbody : public Component {
   static void describe(Reflect<Rigidbody>& r);
 
  private:
+  // The physics world and the parts of its step read and write the state below.
   friend class PhysicsWorld;
+  friend class BodyBuilder;
+  friend class JointSync;
+  friend class PoseSync;
 
   float safeMass() const;
   glm::vec3 inverseInertiaTimes(const glm::vec3& worldVector) const;
