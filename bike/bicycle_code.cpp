@@ -29,11 +29,87 @@ constexpr const char* kRearWheelName = "coll_rear_wheel";
 constexpr const char* kPedalsName = "bicycle_pedals";
 constexpr const char* kHubName = "gameScenario";
 
-constexpr float kFullPowerThreshold = 0.9f;        // V above this: full pedalling
-constexpr float kFullPowerRearSpring = 200000.0f;  // N/m while pedalling at full power
-constexpr float kReverseTopSpeed = 10.0f;          // km/h
-constexpr int kFrontSpringRecovery = 500;          // N/m per step after front braking
-constexpr float kRestartLift = 0.1f;               // m
+constexpr int kFrontSpringRecovery = 500;  // N/m per step after front braking
+constexpr float kRestartLift = 0.1f;       // m
+
+// The physics step's numbers, by stage. Per-step amounts assume the fixed
+// step of 0.02 s. Each keeps the type and value it has always had: the
+// step's arithmetic is bit-for-bit the ride the levels were tuned on.
+
+// Swing arm and fork: the visual suspension follows the placed wheels.
+constexpr float kSwingArmDegreesPerMetre = 100.0f;  // degrees of arm pitch per m of rear wheel local y
+constexpr float kSwingArmLevelPitch = 8.0f;         // degrees taken off: the arm lies level with the wheel 0.08 m up
+constexpr float kForkBelowWheel = 0.15f;            // m: the lower fork legs hang this far below the front hub
+constexpr float kForkTravelOrigin = 0.4f;           // m: fork travel is counted from local y −0.4
+constexpr float kForkRakeDivisor = 5.0f;            // the wheel sits back 1 m per 5 m of fork travel (the fork's rake)
+
+// Air resistance: more drag the faster the bicycle goes.
+constexpr float kDragSpeedDivisor = 210.0f;        // m/s per 1/s of linear drag (× airRes): drag grows with speed
+constexpr float kAngularDragAtRest = 7.0f;         // 1/s: damps the pendulum sway at a standstill
+constexpr float kAngularDragSpeedDivisor = 20.0f;  // m/s per extra 1/s of angular drag: steadier at speed
+
+// Front force point: the front tyre's force acts closer to the ground at speed.
+constexpr float kForcePointSpeedDivisor = 1000.0f;  // km/h per m: 1 mm lower per km/h, less pitching at speed
+constexpr float kForcePointLowest = 0.001f;         // m: never at or below the tyre's contact
+
+// Reverse drive: a slow push backwards against the rolling.
+constexpr float kReverseResistance = 50.0f;  // N·m per km/h against the direction the bicycle rolls
+constexpr float kReverseShare = 0.5f;        // share of LegsPower that pushes backwards
+constexpr float kReverseTopSpeed = 10.0f;    // km/h: reverse is honoured only at walking speed
+
+// Full power: standing on the pedals, the weight low and over the rear wheel.
+constexpr float kFullPowerThreshold = 0.9f;            // V above this: full pedalling (a keyboard gives 0.8993)
+constexpr float kFullPowerShare = 1.2f;                // × LegsPower: standing on the pedals gives a fifth more
+constexpr float kFullPowerAngularDrag = 20.0f;         // 1/s: no wobble while sprinting
+constexpr float kFullPowerRearSpring = 200000.0f;      // N/m: the rear locks out, no bobbing under the strokes
+constexpr float kSprintShiftWheelbases = 1.4f;         // wheelbase divisor of the sprint's weight shift (m per m)
+constexpr float kSprintShiftBack = 1.38f;              // m: with it, the weight sits over the rear wheel for traction
+constexpr float kSprintHeightWheelbases = 2.8f;        // wheelbase divisor of the sprint's weight height (m per m)
+constexpr float kSprintHeightDrop = 0.995f;            // m: with it, the weight hangs lower than when riding
+constexpr float kLeanRollRight = 70.0f;                // degrees: a roll below this is a lean to one side
+constexpr float kLeanRollLeft = 290.0f;                // degrees: a roll above this is a lean to the other side
+constexpr float kFullTurn = 360.0f;                    // degrees
+constexpr float kLeanRollPerUnit = 30.0f;              // degrees of roll per unit of lean factor
+constexpr float kLeanCap = 0.5f;                       // the lean factor counts up to this
+constexpr float kSprintLoweringSpeedDivisor = 300.0f;  // km/h per m: the weight drops lower the faster
+constexpr float kSprintLoweringCap = 0.5f;             // m: lowering + lean past this pins the lowering here
+
+// Front brake: the weight lifts and moves forward while the front wheel bites.
+constexpr float kBrakeLiftMinSpeed = 1.0f;            // km/h: below it a braked bicycle is standing
+constexpr float kBrakeLiftTorqueDivisor = 200000.0f;  // N·m of brake torque per m of lift per step
+constexpr float kBrakeLiftShiftDivisor = 50.0f;       // a forward weight shift lifts 1/50 of itself more per step
+constexpr float kRearBrakeLiftCut = 0.0025f;          // m per step less lift while the rear brake holds too
+constexpr float kBrakeForwardStep = 0.0025f;          // m per step the weight moves forward
+constexpr float kUprightRollRight = 45.0f;            // degrees: roll below this is upright enough
+constexpr float kUprightRollLeft = 315.0f;            // degrees: roll above this is upright enough
+constexpr float kLevelPitchDown = 5.0f;               // degrees: pitch below this is level enough
+constexpr float kLevelPitchUp = 355.0f;               // degrees: pitch above this is level enough
+constexpr float kBrakeLiftTop = -0.2f;                // m of marker local y: the highest the braking lifts the weight
+constexpr float kBrakeForwardKgPerMetre = 500.0f;     // kg per m: a heavier bicycle lets the weight go further forward
+constexpr float kBrakeForwardBase = 0.2f;             // m: plus mass / 500, the farthest forward the braking moves it
+constexpr int kFrontSpringAfterBraking = 0;           // N/m: the fork drops fully once braking ends
+
+// Rear brake: the braked rear tyre slides sideways, less so at speed.
+constexpr float kRearBrakeShare = 0.5f;               // × frontBrakePower: the rear brake is the weaker one
+constexpr float kNoseUpFrom = 180.0f;                 // degrees of pitch: from here ...
+constexpr float kNoseUpTo = 350.0f;                   // ... to here the nose is up by more than 10 degrees
+constexpr float kRearBrakeForcePoint = 0.25f;         // m: the front force point while the rear brake holds
+constexpr float kSlideGrowth = 0.025f;                // slide gained per step under the rear brake
+constexpr float kSlideGrowthSpeedDivisor = 10000.0f;  // km/h per unit of slide growth lost: less slide at speed
+constexpr float kBrakedRearGrip = 0.9f;               // braked rear sideways stiffness, less the slide (kept under it)
+constexpr float kSlideCapSpeedDivisor = 300.0f;       // km/h per unit the slide's cap stays under the grip
+constexpr float kRearBrakeShiftStep = 0.05f;          // m per step the weight moves forward under the rear brake
+constexpr float kRearBrakeShiftMax = 0.5f;            // m: at most this far forward
+constexpr float kSlideRecovery = 0.05f;               // slide lost per step after the rear brake is released
+constexpr float kFullGrip = 1.0f;                     // sideways stiffness multiplier without any slide
+
+// Weight shifts: the rider leans forward, back and to the sides.
+constexpr float kForwardShiftDivisor = 12.5f;   // full stick moves the weight 0.08 m forward or back
+constexpr float kSidewaysShiftDivisor = 40.0f;  // full stick moves the weight 0.025 m to the side
+
+// Crash: the fallen bicycle tumbles freely.
+constexpr float kCrashDrag = 0.1f;          // 1/s
+constexpr float kCrashAngularDrag = 0.01f;  // 1/s
 
 // Depth-first search for an object by name in `root`'s hierarchy (root included).
 GameObject* findInHierarchy(GameObject* root, const std::string& name) {
@@ -364,215 +440,291 @@ void bicycle_code::restart(Rigidbody& rb, bool toStart) {
 
 // ---------------------------------------------------------------- step
 
+// One physics step's partners and what it reads from the hub and the pedals,
+// taken once at its start; `angles` and `v` once the visuals are placed.
+struct bicycle_code::Step {
+  Rigidbody& rb;
+  controlHub& hub;
+  WheelCollider& front;
+  WheelCollider& rear;
+  Transform& marker;       // the centre-of-mass marker `CoM`
+  bool stunt;              // a stunt runs that must not count as a crash
+  float V, H, VMS, HMS;    // hub axes, −1..1
+  glm::vec3 angles{0.0f};  // the bicycle's local Euler angles, degrees 0..360
+  float v = 0.0f;          // body speed, m/s
+};
+
 void bicycle_code::fixedUpdate() {
   if (!ready_) return;
   Rigidbody* found = body();
   if (found == nullptr) return;
-  Rigidbody& rb = *found;
   controlHub& hub = *outsideControls;
-  WheelCollider& front = *coll_frontWheel;
-  WheelCollider& rear = *coll_rearWheel;
-  Transform& marker = *CoM;
-  const bool stunt = linkToStunt->stuntIsOn;
-  const float V = readAxis(hub.Vertical, "Vertical", warnedV_);
-  const float H = readAxis(hub.Horizontal, "Horizontal", warnedH_);
-  const float VMS = readAxis(hub.VerticalMassShift, "VerticalMassShift", warnedVms_);
-  const float HMS = readAxis(hub.HorizontalMassShift, "HorizontalMassShift", warnedHms_);
+  Step s{*found,
+         hub,
+         *coll_frontWheel,
+         *coll_rearWheel,
+         *CoM,
+         linkToStunt->stuntIsOn,
+         readAxis(hub.Vertical, "Vertical", warnedV_),
+         readAxis(hub.Horizontal, "Horizontal", warnedH_),
+         readAxis(hub.VerticalMassShift, "VerticalMassShift", warnedVms_),
+         readAxis(hub.HorizontalMassShift, "HorizontalMassShift", warnedHms_)};
   pushPending_ = false;
 
   // Torques hold between steps: each step starts from none and sets what it asks for.
   zeroTorques();
 
-  // 1. Wheel visuals.
-  ApplyLocalPositionToVisuals(front);
-  ApplyLocalPositionToVisuals(rear);
+  placeWheels(s);
+  followSuspension();
+  clearTyreTints();
+  // The bicycle's orientation: nothing turns the body during the step until a restart.
+  s.angles = transform()->localEulerAngles();
+  s.v = glm::length(s.rb.velocity());
+  applyAirResistance(s);
+  measureSpeed(s);
+  moveFrontForcePoint(s);
+  pedal(s);
+  driveInReverse(s);
+  pedalAtFullPower(s);
+  brakeFront(s);
+  brakeRear(s);
+  takeReverseRequest(s);
+  steer(s);
+  shiftWeight(s);
+  coast(s);
+  centreWeightShift(s);
+  restartOnRequest(s);
+  testForCrash(s);
+  cutDriveWhenCrashed(s);
 
-  // 2. Swing arm pitch follows the rear wheel.
+  if (pushPending_) s.rb.setCenterOfMass(pushed_);
+}
+
+void bicycle_code::placeWheels(const Step& s) {
+  // The visual wheels on the ground (or hanging), spun by their colliders.
+  ApplyLocalPositionToVisuals(s.front);
+  ApplyLocalPositionToVisuals(s.rear);
+}
+
+void bicycle_code::followSuspension() {
+  // The swing arm's pitch follows the rear wheel.
   if (rearPend) {
     glm::vec3 e = rearPendulumn->localEulerAngles();
-    rearPendulumn->setLocalEulerAngles(
-        glm::vec3(meshRearWheel->transform()->localPosition().y * 100.0f - 8.0f, e.y, e.z));
+    rearPendulumn->setLocalEulerAngles(glm::vec3(
+        meshRearWheel->transform()->localPosition().y * kSwingArmDegreesPerMetre - kSwingArmLevelPitch, e.y, e.z));
   }
-
-  // 3. Lower fork follows the front wheel; the wheel sits back with the fork's travel.
+  // The lower fork follows the front wheel; the wheel sits back with the fork's travel.
   Transform& fork = *suspensionFront_down;
   Transform& frontMesh = *meshFrontWheel->transform();
-  setLocalY(fork, frontMesh.localPosition().y - 0.15f);
-  setLocalZ(frontMesh, frontMesh.localPosition().z - (fork.localPosition().y + 0.4f) / 5.0f);
+  setLocalY(fork, frontMesh.localPosition().y - kForkBelowWheel);
+  setLocalZ(frontMesh, frontMesh.localPosition().z - (fork.localPosition().y + kForkTravelOrigin) / kForkRakeDivisor);
+}
 
-  // 4. Tyres back to black; the stages below tint what they drive or brake.
+void bicycle_code::clearTyreTints() {
+  // Tyres back to black; the stages below tint what they drive or brake.
   tint(frontTint_, kTintIdle);
   tint(rearTint_, kTintIdle);
+}
 
-  // The bicycle's orientation (0..360 degrees): nothing turns the body
-  // during the step until a restart.
-  glm::vec3 angles = transform()->localEulerAngles();
-
-  // 5. Air resistance.
-  const float v = glm::length(rb.velocity());
-  if (!crashed) {
-    if (dragOverride_) {
-      rb.drag = overrideDrag_;
-      rb.angularDrag = overrideAngularDrag_;
-    } else {
-      rb.drag = v / 210.0f * airRes;
-      rb.angularDrag = 7.0f + v / 20.0f;
-    }
+void bicycle_code::applyAirResistance(const Step& s) {
+  // A crashed bicycle keeps the crash's drag; a brake zone holds its own.
+  if (crashed) return;
+  if (dragOverride_) {
+    s.rb.drag = overrideDrag_;
+    s.rb.angularDrag = overrideAngularDrag_;
+  } else {
+    s.rb.drag = s.v / kDragSpeedDivisor * airRes;
+    s.rb.angularDrag = kAngularDragAtRest + s.v / kAngularDragSpeedDivisor;
   }
+}
 
-  // 6. Speed.
-  bikeSpeed = roundSpeed(v);
+// km/h with one decimal, as the rider sees it and every speed rule below reads it.
+void bicycle_code::measureSpeed(const Step& s) { bikeSpeed = roundSpeed(s.v); }
 
-  // 7. Front force point rises with speed.
-  front.forceAppPointDistance = std::max(frontWheelAPD - bikeSpeed / 1000.0f, 0.001f);
+void bicycle_code::moveFrontForcePoint(const Step& s) {
+  // From the authored point, 1 mm lower per km/h.
+  s.front.forceAppPointDistance = std::max(frontWheelAPD - bikeSpeed / kForcePointSpeedDivisor, kForcePointLowest);
+}
 
-  // 8. Pedalling.
-  if (!crashed && V > 0.0f && !isReverseOn) {
-    front.brakeTorque = 0.0f;
-    rear.motorTorque = LegsPower * V;
+void bicycle_code::pedal(const Step& s) {
+  // Pedalling forward (reverse as the previous step left it): drive the
+  // rear wheel, the weight at riding height.
+  if (!crashed && s.V > 0.0f && !isReverseOn) {
+    s.front.brakeTorque = 0.0f;
+    s.rear.motorTorque = LegsPower * s.V;
     tint(rearTint_, kTintDriven);
-    marker.setLocalPosition(glm::vec3(marker.localPosition().x, normalCoM, tmpMassShift));
+    s.marker.setLocalPosition(glm::vec3(s.marker.localPosition().x, normalCoM, tmpMassShift));
     push();
   }
+}
 
-  // 9. Reverse drive: backward torque, with a resistance against the motion
-  // (its sign follows the direction the bicycle rolls).
-  if (!crashed && V > 0.0f && isReverseOn) {
-    const float forwardSpeed = glm::dot(rb.velocity(), transform()->forward());
+void bicycle_code::driveInReverse(const Step& s) {
+  // Backward torque, with a resistance against the motion (its sign follows
+  // the direction the bicycle rolls).
+  if (!crashed && s.V > 0.0f && isReverseOn) {
+    const float forwardSpeed = glm::dot(s.rb.velocity(), transform()->forward());
     const float signedSpeed = forwardSpeed < 0.0f ? -bikeSpeed : bikeSpeed;
-    rear.motorTorque = -50.0f * signedSpeed - 0.5f * V * LegsPower;
+    s.rear.motorTorque = -kReverseResistance * signedSpeed - kReverseShare * s.V * LegsPower;
     tint(rearTint_, kTintDriven);
-    marker.setLocalPosition(glm::vec3(marker.localPosition().x, normalCoM, tmpMassShift));
+    s.marker.setLocalPosition(glm::vec3(s.marker.localPosition().x, normalCoM, tmpMassShift));
     push();
   }
+}
 
-  // 10. Full power.
-  if (!crashed && V > kFullPowerThreshold && !isReverseOn) {
-    front.brakeTorque = 0.0f;
-    rear.motorTorque = 1.2f * LegsPower;
+void bicycle_code::pedalAtFullPower(const Step& s) {
+  // Standing on the pedals: more torque, the weight back and low, the rear
+  // spring locked; otherwise the rear spring as authored.
+  if (!crashed && s.V > kFullPowerThreshold && !isReverseOn) {
+    s.front.brakeTorque = 0.0f;
+    s.rear.motorTorque = kFullPowerShare * LegsPower;
     tint(rearTint_, kTintDriven);
-    rb.angularDrag = dragOverride_ ? overrideAngularDrag_ : 20.0f;
-    setLocalZ(marker, tmpMassShift + baseDistance / 1.4f - 1.38f);
-    const float roll = angles.z;
+    s.rb.angularDrag = dragOverride_ ? overrideAngularDrag_ : kFullPowerAngularDrag;
+    setLocalZ(s.marker, tmpMassShift + baseDistance / kSprintShiftWheelbases - kSprintShiftBack);
+    // Leaning into a turn caps how far the weight drops (the lean itself is not added).
+    const float roll = s.angles.z;
     float lean = 0.0f;
-    if (roll < 70.0f) lean = std::min(roll / 30.0f, 0.5f);
-    if (roll > 290.0f) lean = std::min((360.0f - roll) / 30.0f, 0.5f);
-    float lowering = bikeSpeed / 300.0f;
-    if (lowering + lean > 0.5f) lowering = 0.5f;
-    setLocalY(marker, baseDistance / 2.8f - 0.995f - lowering);
+    if (roll < kLeanRollRight) lean = std::min(roll / kLeanRollPerUnit, kLeanCap);
+    if (roll > kLeanRollLeft) lean = std::min((kFullTurn - roll) / kLeanRollPerUnit, kLeanCap);
+    float lowering = bikeSpeed / kSprintLoweringSpeedDivisor;
+    if (lowering + lean > kSprintLoweringCap) lowering = kSprintLoweringCap;
+    setLocalY(s.marker, baseDistance / kSprintHeightWheelbases - kSprintHeightDrop - lowering);
     push();
-    rear.suspensionSpring.spring = kFullPowerRearSpring;
+    s.rear.suspensionSpring.spring = kFullPowerRearSpring;
   } else {
     RearSuspensionRestoration();
   }
+}
 
-  // 11. Front brake.
-  if (!crashed && V < 0.0f && !isFrontWheelInAir) {
-    front.brakeTorque = -V * frontBrakePower;
-    rear.motorTorque = 0.0f;
-    if (bikeSpeed > 1.0f) {
-      glm::vec3 p = marker.localPosition();
-      p.y += frontBrakePower / 200000.0f + tmpMassShift / 50.0f - (hub.rearBrakeOn ? 0.0025f : 0.0f);
-      p.z += 0.0025f;
-      marker.setLocalPosition(p);
-    } else if ((angles.z < 45.0f || angles.z > 315.0f) && (angles.x < 5.0f || angles.x > 355.0f)) {
-      setLocalY(marker, normalCoM);
+void bicycle_code::brakeFront(const Step& s) {
+  // The front brake bites only with the wheel on the ground; the weight
+  // lifts and moves forward while rolling, settles when standing upright.
+  // Otherwise the fork recovers from the last braking.
+  if (!crashed && s.V < 0.0f && !isFrontWheelInAir) {
+    s.front.brakeTorque = -s.V * frontBrakePower;
+    s.rear.motorTorque = 0.0f;
+    if (bikeSpeed > kBrakeLiftMinSpeed) {
+      glm::vec3 p = s.marker.localPosition();
+      p.y += frontBrakePower / kBrakeLiftTorqueDivisor + tmpMassShift / kBrakeLiftShiftDivisor -
+             (s.hub.rearBrakeOn ? kRearBrakeLiftCut : 0.0f);
+      p.z += kBrakeForwardStep;
+      s.marker.setLocalPosition(p);
+    } else if ((s.angles.z < kUprightRollRight || s.angles.z > kUprightRollLeft) &&
+               (s.angles.x < kLevelPitchDown || s.angles.x > kLevelPitchUp)) {
+      setLocalY(s.marker, normalCoM);
     }
-    glm::vec3 p = marker.localPosition();
-    if (p.y >= -0.2f) p.y = -0.2f;
-    const float zLimit = rb.mass / 500.0f + 0.2f;
+    glm::vec3 p = s.marker.localPosition();
+    if (p.y >= kBrakeLiftTop) p.y = kBrakeLiftTop;
+    const float zLimit = s.rb.mass / kBrakeForwardKgPerMetre + kBrakeForwardBase;
     if (p.z >= zLimit) p.z = zLimit;
-    marker.setLocalPosition(p);
+    s.marker.setLocalPosition(p);
     push();
     tint(frontTint_, kTintBraked);
     forgeBlocked = true;
   } else {
-    FrontSuspensionRestoration(0);
+    FrontSuspensionRestoration(kFrontSpringAfterBraking);
   }
+}
 
-  // 12. Rear brake and slide.
-  if (!crashed && hub.rearBrakeOn) {
-    rear.brakeTorque = 0.5f * frontBrakePower;
-    if (angles.x > 180.0f && angles.x < 350.0f) setLocalZ(marker, tmpMassShift);
-    front.forceAppPointDistance = 0.25f;
-    stiffPowerGain = std::min(stiffPowerGain + 0.025f - bikeSpeed / 10000.0f, 0.9f - bikeSpeed / 300.0f);
-    setLocalZ(marker, std::min(marker.localPosition().z + 0.05f, 0.5f));
-    rear.sidewaysFriction.stiffness = 0.9f - stiffPowerGain;
+void bicycle_code::brakeRear(const Step& s) {
+  // The rear brake: the rear tyre slides more the longer it holds (less at
+  // speed) and the weight moves forward (not pushed here); released, the
+  // grip of both tyres comes back.
+  if (!crashed && s.hub.rearBrakeOn) {
+    s.rear.brakeTorque = kRearBrakeShare * frontBrakePower;
+    if (s.angles.x > kNoseUpFrom && s.angles.x < kNoseUpTo) setLocalZ(s.marker, tmpMassShift);
+    s.front.forceAppPointDistance = kRearBrakeForcePoint;
+    stiffPowerGain = std::min(stiffPowerGain + kSlideGrowth - bikeSpeed / kSlideGrowthSpeedDivisor,
+                              kBrakedRearGrip - bikeSpeed / kSlideCapSpeedDivisor);
+    setLocalZ(s.marker, std::min(s.marker.localPosition().z + kRearBrakeShiftStep, kRearBrakeShiftMax));
+    s.rear.sidewaysFriction.stiffness = kBrakedRearGrip - stiffPowerGain;
     tint(rearTint_, kTintBraked);
   } else {
-    rear.brakeTorque = 0.0f;
-    stiffPowerGain = std::max(stiffPowerGain - 0.05f, 0.0f);
-    rear.sidewaysFriction.stiffness = 1.0f - stiffPowerGain;
-    front.sidewaysFriction.stiffness = 1.0f - stiffPowerGain;
+    s.rear.brakeTorque = 0.0f;
+    stiffPowerGain = std::max(stiffPowerGain - kSlideRecovery, 0.0f);
+    s.rear.sidewaysFriction.stiffness = kFullGrip - stiffPowerGain;
+    s.front.sidewaysFriction.stiffness = kFullGrip - stiffPowerGain;
   }
+}
 
-  // 13. Reverse while the request is held, at walking speed.
-  isReverseOn = !crashed && hub.reverse && bikeSpeed <= kReverseTopSpeed;
+void bicycle_code::takeReverseRequest(const Step& s) {
+  // Reverse while the request is held, at walking speed; the drive stages
+  // of the next step read it.
+  isReverseOn = !crashed && s.hub.reverse && bikeSpeed <= kReverseTopSpeed;
+}
 
-  // 14. Steering limit.
+void bicycle_code::steer(const Step& s) {
+  // The steer angle is limited by speed; the handlebar turns with the front
+  // collider. Without steering (or crashed) the wheel points straight.
   tempMaxWheelAngle = wheelbarRestrictCurve.evaluate(bikeSpeed);
-
-  // 15. Steering.
-  if (!crashed && H != 0.0f) {
-    front.steerAngle = tempMaxWheelAngle * H;
-    steeringWheel->setRotation(front.transform()->rotation() * Euler::angleAxis(front.steerAngle, kVecUp));
+  if (!crashed && s.H != 0.0f) {
+    s.front.steerAngle = tempMaxWheelAngle * s.H;
+    steeringWheel->setRotation(s.front.transform()->rotation() * Euler::angleAxis(s.front.steerAngle, kVecUp));
   } else {
-    front.steerAngle = 0.0f;
+    s.front.steerAngle = 0.0f;
   }
+}
 
-  // 16. Forward weight shift.
-  if (VMS != 0.0f) {
-    tmpMassShift = VMS / 12.5f;
-    setLocalZ(marker, tmpMassShift);
+void bicycle_code::shiftWeight(const Step& s) {
+  // The rider's weight, forward and back then to the sides (also when crashed).
+  if (s.VMS != 0.0f) {
+    tmpMassShift = s.VMS / kForwardShiftDivisor;
+    setLocalZ(s.marker, tmpMassShift);
     push();
   }
-
-  // 17. Sideways weight shift.
-  if (HMS != 0.0f) {
-    setLocalX(marker, HMS / 40.0f);
+  if (s.HMS != 0.0f) {
+    setLocalX(s.marker, s.HMS / kSidewaysShiftDivisor);
     push();
   }
+}
 
-  // 18. Coasting.
-  if ((!crashed && V == 0.0f && !hub.rearBrakeOn && !stunt) || (V < 0.0f && isFrontWheelInAir)) {
-    marker.setLocalPosition(glm::vec3(marker.localPosition().x, normalCoM, tmpMassShift));
+void bicycle_code::coast(const Step& s) {
+  // Coasting (or braking with the front wheel in the air): no torque at all,
+  // the weight at riding height.
+  if ((!crashed && s.V == 0.0f && !s.hub.rearBrakeOn && !s.stunt) || (s.V < 0.0f && isFrontWheelInAir)) {
+    s.marker.setLocalPosition(glm::vec3(s.marker.localPosition().x, normalCoM, tmpMassShift));
     zeroTorques();
     push();
   }
+}
 
-  // 19. Forward shift reset.
-  if (VMS == 0.0f && V >= 0.0f && V <= kFullPowerThreshold && !hub.rearBrakeOn && !stunt) {
-    setLocalZ(marker, 0.0f);
+void bicycle_code::centreWeightShift(const Step& s) {
+  // Without a weight shift the marker comes back to the middle (not pushed):
+  // forward when riding gently, sideways when not pedalling.
+  if (s.VMS == 0.0f && s.V >= 0.0f && s.V <= kFullPowerThreshold && !s.hub.rearBrakeOn && !s.stunt) {
+    setLocalZ(s.marker, 0.0f);
     tmpMassShift = 0.0f;
   }
+  if (s.HMS == 0.0f && s.V <= 0.0f && !s.hub.rearBrakeOn) setLocalX(s.marker, 0.0f);
+}
 
-  // 20. Sideways shift reset.
-  if (HMS == 0.0f && V <= 0.0f && !hub.rearBrakeOn) setLocalX(marker, 0.0f);
-
-  // 21. Restart: once per press (the hub's flag stays up while it is held).
-  if (hub.restartBike && !restartHeld_) {
-    restart(rb, hub.fullRestartBike);
-    angles = transform()->localEulerAngles();
+void bicycle_code::restartOnRequest(Step& s) {
+  // Once per press (the hub's flag stays up while it is held); the crash
+  // test then reads the new orientation.
+  if (s.hub.restartBike && !restartHeld_) {
+    restart(s.rb, s.hub.fullRestartBike);
+    s.angles = transform()->localEulerAngles();
   }
-  restartHeld_ = hub.restartBike;
+  restartHeld_ = s.hub.restartBike;
+}
 
-  // 22. Crash test.
-  if (!stunt) {
-    const bool rolled = crashAngle01 <= angles.z && angles.z <= crashAngle02;
-    const bool pitched = crashAngle03 <= angles.x && angles.x <= crashAngle04;
-    if (rolled || pitched) {
-      rb.drag = 0.1f;
-      rb.angularDrag = 0.01f;
-      crashed = true;
-      marker.setLocalPosition(glm::vec3(0.0f, CoMWhenCrahsed, 0.0f));
-      push();
-    }
+void bicycle_code::testForCrash(const Step& s) {
+  // Rolled or pitched into a crash window, unless a stunt runs: the weight
+  // goes up and the body tumbles freely.
+  if (s.stunt) return;
+  const bool rolled = crashAngle01 <= s.angles.z && s.angles.z <= crashAngle02;
+  const bool pitched = crashAngle03 <= s.angles.x && s.angles.x <= crashAngle04;
+  if (rolled || pitched) {
+    s.rb.drag = kCrashDrag;
+    s.rb.angularDrag = kCrashAngularDrag;
+    crashed = true;
+    s.marker.setLocalPosition(glm::vec3(0.0f, CoMWhenCrahsed, 0.0f));
+    push();
   }
+}
 
-  // 23.
-  if (crashed) rear.motorTorque = 0.0f;
-
-  if (pushPending_) rb.setCenterOfMass(pushed_);
+void bicycle_code::cutDriveWhenCrashed(const Step& s) {
+  // Whatever set the flag (this step's test or a fail zone), a crashed bicycle is not driven.
+  if (crashed) s.rear.motorTorque = 0.0f;
 }
 
 void bicycle_code::describe(Reflect<bicycle_code>& r) {

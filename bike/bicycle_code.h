@@ -160,6 +160,30 @@ class bicycle_code : public Component {
   static constexpr Color kTintBraked{1.0f, 0.0f, 0.0f, 1.0f};
 
  private:
+  // One physics step's partners and inputs (bicycle_code.cpp).
+  struct Step;
+
+  // The stages of fixedUpdate, in the order it runs them.
+  void placeWheels(const Step& s);          // visual wheels on the ground, spun
+  void followSuspension();                  // swing arm and lower fork follow the wheels
+  void clearTyreTints();                    // tyres back to black
+  void applyAirResistance(const Step& s);   // drag by speed (not when crashed)
+  void measureSpeed(const Step& s);         // `bikeSpeed`
+  void moveFrontForcePoint(const Step& s);  // front force point lower at speed
+  void pedal(const Step& s);                // pedal torque on the rear wheel
+  void driveInReverse(const Step& s);       // slow backward torque
+  void pedalAtFullPower(const Step& s);     // standing on the pedals, else the rear spring restored
+  void brakeFront(const Step& s);           // front brake and weight lift, else the fork recovers
+  void brakeRear(const Step& s);            // rear brake and slide, else the grip recovers
+  void takeReverseRequest(const Step& s);   // `isReverseOn` for the next step
+  void steer(const Step& s);                // speed-limited steer angle and handlebar
+  void shiftWeight(const Step& s);          // the rider's weight forward/back and sideways
+  void coast(const Step& s);                // no torque, weight at riding height
+  void centreWeightShift(const Step& s);    // the weight back to the middle when not shifted
+  void restartOnRequest(Step& s);           // restart once per press
+  void testForCrash(const Step& s);         // the crash windows
+  void cutDriveWhenCrashed(const Step& s);  // no drive while crashed
+
   Rigidbody* body();
   bool checkSetup();
   void checkRanges();
