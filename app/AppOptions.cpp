@@ -121,6 +121,22 @@ const std::vector<OptionSpec>& optionTable() {
          o.autopilot = true;
          return {};
        }},
+      {"--repeat", nullptr, 1, "N",
+       "with --autopilot: ride N times in one process, reloading the ride between rides as Retry does (a soak)",
+       [](AppOptions& o, const Values& v) -> std::string {
+         std::uint64_t n = 0;
+         if (!parseWhole(v[0], n) || n < 1 || n > AppOptions::kMaxRepeat) {
+           return str("--repeat needs a whole number from 1 to ", AppOptions::kMaxRepeat, ", not \"", v[0], "\"");
+         }
+         o.repeat = n;
+         return {};
+       }},
+      {"--cycle", nullptr, 0, nullptr,
+       "with --repeat: each ride goes on to the next level, through SeaTracks 1-15 then FunMode 1-15 and round again",
+       [](AppOptions& o, const Values&) -> std::string {
+         o.cycleLevels = true;
+         return {};
+       }},
       {"--frame-stats", nullptr, 1, "FILE",
        "write each frame's time and swap time (ms) to FILE as CSV, and the time to the first presented frame",
        [](AppOptions& o, const Values& v) -> std::string {
@@ -152,6 +168,8 @@ std::string checkCombination(const AppOptions& o) {
   if (o.ride && (o.sceneIndex || !o.sceneName.empty())) return "--ride starts in GamePlay; it cannot be used with --scene";
   if (o.autopilot && !o.ride) return "--autopilot needs --ride MODE LEVEL";
   if (o.autopilot && !o.driveScript.empty()) return "--autopilot and --drive both ride the bicycle; give one";
+  if (o.repeat > 1 && !o.autopilot) return "--repeat needs --autopilot (it repeats the autopilot's ride)";
+  if (o.cycleLevels && !o.autopilot) return "--cycle needs --autopilot and --repeat N";
   return {};
 }
 

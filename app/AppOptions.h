@@ -4,7 +4,7 @@
 //   freewheel [--help] [--headless] [--frames N] [--scene NAME|INDEX]
 //             [--data-dir DIR] [--seed N] [--fixed-dt S] [--screenshot FILE]
 //             [--drive SCRIPT] [--ride MODE LEVEL] [--autopilot]
-//             [--frame-stats FILE]
+//             [--repeat N] [--cycle] [--frame-stats FILE]
 //
 // Values are given as `--opt value` or `--opt=value`. Options are one table in
 // AppOptions.cpp (name, value names, help, a parser for the values); a new
@@ -66,6 +66,12 @@ class AppOptions {
   // With --ride: the autopilot (ride/Autopilot.h) rides, the program prints
   // its one result line and exits with the outcome.
   bool autopilot = false;
+  // With --autopilot: rides in one process (a soak); between rides the ride
+  // scene is reloaded as Retry reloads it. With cycleLevels each ride after
+  // the first takes the next level (SeaTracks 1..15, FunMode 1..15, round).
+  static constexpr std::uint64_t kMaxRepeat = 1000000;
+  std::uint64_t repeat = 1;
+  bool cycleLevels = false;
   // Per-frame timings written as CSV (app/FrameStats.h); empty: none.
   std::filesystem::path frameStats;
 };

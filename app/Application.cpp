@@ -49,6 +49,8 @@ constexpr double kUnpacedFrameSeconds = 1.0 / 60.0;
 constexpr const char* kDefaultStartScene = "MainMenu";
 // The scene --ride starts in.
 constexpr const char* kRideScene = "GamePlay";
+// Levels in each of the two sets, for --cycle.
+constexpr int kLevelsPerSet = 15;
 
 using Clock = std::chrono::steady_clock;
 
@@ -221,16 +223,53 @@ int Application::startUp() {
     driver->addComponent<DriveScript>()->setEvents(std::move(driveEvents));
   }
   if (options_.autopilot) {
-    Autopilot* pilot = world_->createObject("Autopilot")->addComponent<Autopilot>();
-    pilot->onFinished = [this](const Autopilot::Result& r) {
-      std::cout << Autopilot::resultLine(r) << std::endl;
-      rideStatus_ = r.outcome == "Complete" ? AppOptions::kExitRideComplete
-                    : r.outcome == "Fail"   ? AppOptions::kExitRideFailed
-                                            : AppOptions::kExitRideError;
-      world_->requestQuit();
-    };
+    // The caches fill over the first ride, or over the first pass of all levels.
+    soak_.emplace(options_.repeat, options_.cycleLevels ? 2 * kLevelsPerSet : 1);
+    startAutopilot();
   }
   return -1;
+}
+
+void Application::startAutopilot() {
+  soak_->rideStarting(RideSoak::sample(*world_));
+  Autopilot* pilot = world_->createObject("Autopilot")->addComponent<Autopilot>();
+  pilot->onFinished = [this](const Autopilot::Result& r) {
+    std::cout << Autopilot::resultLine(r) << std::endl;
+    const int status = r.outcome == "Complete" ? AppOptions::kExitRideComplete
+                       : r.outcome == "Fail"   ? AppOptions::kExitRideFailed
+                                               : AppOptions::kExitRideError;
+    soak_->rideEnded(status);
+    rideStatus_ = soak_->exitStatus();
+    if (!soak_->anotherRide()) {
+      if (options_.repeat > 1) std::cout << soak_->summaryLine() << std::endl;
+      world_->requestQuit();
+      return;
+    }
+    if (options_.cycleLevels) storeNextLevel();
+    // As Retry does: the ride scene again, from its file. The autopilot (an
+    // object of the old scene) goes with it; a new one starts once the new
+    // scene is in, at the end of this frame.
+    if (!world_->scenes().loadScene(kRideScene)) {
+      std::cerr << "freewheel: the ride scene did not reload: " << world_->scenes().lastError() << "\n";
+      rideStatus_ = AppOptions::kExitRideError;
+      world_->requestQuit();
+      return;
+    }
+    autopilotDue_ = true;
+  };
+}
+
+void Application::storeNextLevel() {
+  // SeaTracks 1..15 (mode 1), then FunMode 1..15 (mode 2), then round again.
+  int mode = Prefs::getInt(PrefKeys::kMode) == 1 ? 1 : 2;
+  int level = Prefs::getInt(PrefKeys::kLevel) + 1;
+  if (level > kLevelsPerSet) {
+    level = 1;
+    mode = mode == 1 ? 2 : 1;
+  }
+  Prefs::setInt(PrefKeys::kMode, mode);
+  Prefs::setString(PrefKeys::kGameMode, mode == 1 ? "SeaTracks" : "FunMode");
+  Prefs::setInt(PrefKeys::kLevel, level);
 }
 
 void Application::runFrames() {
@@ -251,6 +290,10 @@ void Application::runFrames() {
 
     world_->frame(dt);
     ++framesRun_;
+    if (autopilotDue_) {
+      autopilotDue_ = false;
+      startAutopilot();
+    }
     const Clock::time_point frameEnd = Clock::now();
     const double swap = platform_ != nullptr && platform_->presentedFrames() > 0 ? platform_->lastSwapSeconds() : 0.0;
     frameStats_.add(framesRun_, frameEnd, std::chrono::duration<double>(frameEnd - frameStart).count(), swap);

@@ -22,6 +22,7 @@
 
 #include "app/AppOptions.h"
 #include "app/FrameStats.h"
+#include "app/RideSoak.h"
 
 namespace fw {
 
@@ -55,6 +56,11 @@ class Application {
   // -1 when everything started, else the exit status.
   int startUp();
   void runFrames();
+  // Puts an autopilot on the ride scene now running; its end starts the
+  // next ride of --repeat or quits.
+  void startAutopilot();
+  // --cycle: the level after the stored one, through both sets.
+  void storeNextLevel();
   int fail(const std::string& message) const;
 
   AppOptions options_;
@@ -67,6 +73,8 @@ class Application {
   FrameStats frameStats_;  // open with --frame-stats
   bool firstPresentLogged_ = false;
   std::optional<int> rideStatus_;  // the exit status an autopilot ride reported
+  std::optional<RideSoak> soak_;   // the autopilot's rides (one unless --repeat)
+  bool autopilotDue_ = false;      // a reloaded ride scene waits for its autopilot
 };
 
 }  // namespace fw

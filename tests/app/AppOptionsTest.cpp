@@ -56,6 +56,11 @@ TEST(AppOptions, CommandLineTable) {
       {{"--screenshot", "a.png", "--frames", "3"}, kRun, ""},
       {{"--screenshot", "a.png"}, 2, "--screenshot needs --frames"},
       {{"--headless", "--frames", "3", "--screenshot=a.png"}, 2, "cannot be used with --headless"},
+      {{"--ride", "1", "2", "--autopilot", "--repeat", "3", "--cycle"}, kRun, ""},
+      {{"--ride", "1", "2", "--autopilot", "--repeat", "0"}, 2, "--repeat needs a whole number from 1"},
+      {{"--ride", "1", "2", "--autopilot", "--repeat", "1e3"}, 2, "--repeat needs a whole number from 1"},
+      {{"--ride", "1", "2", "--repeat", "3"}, 2, "--repeat needs --autopilot"},
+      {{"--ride", "1", "2", "--cycle"}, 2, "--cycle needs --autopilot"},
   };
   for (const Case& c : cases) {
     std::string line;

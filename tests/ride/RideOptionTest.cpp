@@ -2,6 +2,7 @@
 // stores them, and the run starting in "GamePlay".
 #include <regex>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -96,6 +97,59 @@ TEST(RideOptionTest, AutopilotRidesAndExitsWithTheOutcome) {
     const std::string out = testing::internal::GetCapturedStdout();
     EXPECT_EQ(status, c.exitStatus);
     EXPECT_TRUE(std::regex_match(out, std::regex(c.line))) << out;
+  }
+}
+
+// `--repeat N`: N rides in one process, each scene reloaded as Retry does;
+// with --cycle each ride takes the next level, across the two sets. The run
+// ends with the soak line and exits with the worst outcome.
+TEST(RideOptionTest, RepeatRidesAgainAndCycleWalksOnAcrossTheSets) {
+  struct Case {
+    bool cycle;
+    const char* lastFunModeLevel;  // FunMode/01 as written
+    int exitStatus;
+    std::vector<std::string> rides;  // "mode level outcome" in order
+  };
+  const char* kShort = R"({"timeLimit": 40, "track": [{"length": 40}]})";
+  const char* kTooShortClock = R"({"timeLimit": 2, "track": [{"length": 90}]})";
+  for (const Case& c : {Case{true, kShort, AppOptions::kExitRideComplete,
+                             {"1 15 Complete", "2 1 Complete", "2 2 Complete"}},
+                        Case{true, kTooShortClock, AppOptions::kExitRideFailed,
+                             {"1 15 Complete", "2 1 Fail", "2 2 Complete"}},
+                        Case{false, kShort, AppOptions::kExitRideComplete,
+                             {"1 15 Complete", "1 15 Complete", "1 15 Complete"}}}) {
+    SCOPED_TRACE(c.exitStatus);
+    test::ContentCopy content;
+    content.writeLevel("SeaTracks", 15, kShort);
+    content.writeLevel("FunMode", 1, c.lastFunModeLevel);
+    content.writeLevel("FunMode", 2, kShort);
+    test::TempDir data;
+    AppOptions options;
+    options.headless = true;
+    options.dataDir = data.path();
+    options.ride = AppOptions::Ride{1, 15};
+    options.autopilot = true;
+    options.repeat = 3;
+    options.cycleLevels = c.cycle;
+    testing::internal::CaptureStdout();
+    int status = -1;
+    {
+      Application app(options);
+      status = app.run();
+    }
+    const std::string out = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(status, c.exitStatus) << out;
+    std::vector<std::string> rides;
+    const std::regex ride(R"(ride: mode=(\d) level=(\d+) outcome=(\w+))");
+    for (auto it = std::sregex_iterator(out.begin(), out.end(), ride); it != std::sregex_iterator(); ++it) {
+      rides.push_back(str((*it)[1].str(), " ", (*it)[2].str(), " ", (*it)[3].str()));
+    }
+    EXPECT_EQ(rides, c.rides) << out;
+    // Every ride starts from the same scene: the first ride's objects and the last one's match.
+    std::smatch soak;
+    ASSERT_TRUE(std::regex_search(out, soak, std::regex(R"(soak: rides=3 .* objects_first=(\d+) objects_warm=\d+ objects_last=(\d+) )")))
+        << out;
+    EXPECT_EQ(soak[1].str(), soak[2].str()) << out;
   }
 }
 
