@@ -23,8 +23,8 @@
 #include "engine/render/Renderer.h"
 #include "engine/scene/Content.h"
 #include "engine/scene/SceneManager.h"
-#include "ride/Autopilot.h"
-#include "ride/PrefKeys.h"
+#include "autopilot/Autopilot.h"
+#include "common/PrefKeys.h"
 
 namespace fw {
 

@@ -9,7 +9,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
 #include "engine/physics/WheelCollider.h"
-#include "frontend/SoundsManager.h"
+#include "common/SoundsManager.h"
 
 namespace fw {
 

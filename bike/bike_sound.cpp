@@ -4,7 +4,7 @@
 #include "bike/controlHub.h"
 #include "engine/core/Log.h"
 #include "engine/physics/WheelCollider.h"
-#include "frontend/SoundsManager.h"
+#include "common/SoundsManager.h"
 
 namespace fw {
 

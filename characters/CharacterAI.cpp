@@ -8,7 +8,7 @@
 #include "engine/core/Time.h"
 #include "engine/core/World.h"
 #include "engine/physics/Rigidbody.h"
-#include "frontend/SoundsManager.h"
+#include "common/SoundsManager.h"
 
 namespace fw {
 

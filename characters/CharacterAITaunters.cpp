@@ -2,7 +2,7 @@
 
 #include "engine/audio/AudioSource.h"
 #include "engine/core/Random.h"
-#include "frontend/SoundsManager.h"
+#include "common/SoundsManager.h"
 
 namespace fw {
 

@@ -12,7 +12,7 @@
 #include "engine/core/World.h"
 #include "engine/math/Euler.h"
 #include "engine/prefs/Prefs.h"
-#include "ride/PrefKeys.h"
+#include "common/PrefKeys.h"
 
 namespace fw {
 

@@ -6,7 +6,7 @@
 #include "engine/audio/AudioListener.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
-#include "frontend/SoundsManager.h"
+#include "common/SoundsManager.h"
 
 namespace fw {
 

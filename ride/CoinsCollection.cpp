@@ -6,7 +6,7 @@
 #include "engine/physics/Collider.h"
 #include "engine/prefs/Prefs.h"
 #include "ride/GameManager.h"
-#include "ride/PrefKeys.h"
+#include "common/PrefKeys.h"
 
 namespace fw {
 

@@ -19,7 +19,7 @@
 #include "engine/scene/SceneManager.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
-#include "ride/PrefKeys.h"
+#include "common/PrefKeys.h"
 
 namespace fw {
 

@@ -10,7 +10,7 @@
 #include "engine/physics/Collision.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/render/ParticleSystem.h"
-#include "frontend/SoundsManager.h"
+#include "common/SoundsManager.h"
 #include "ride/GameManager.h"
 
 namespace fw {

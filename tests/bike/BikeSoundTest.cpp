@@ -12,7 +12,7 @@
 #include "engine/audio/NullAudioDevice.h"
 #include "engine/core/Time.h"
 #include "engine/physics/Rigidbody.h"
-#include "frontend/SoundsManager.h"
+#include "common/SoundsManager.h"
 #include "ride/PlayerHit.h"
 #include "tests/bike/BikeRig.h"
 #include "tests/engine/physics/PhysicsTestKit.h"

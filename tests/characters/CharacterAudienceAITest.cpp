@@ -3,7 +3,7 @@
 // fail, and the spectators that never react.
 #include <gtest/gtest.h>
 
-#include "characters/CharacterPlacement.h"
+#include "levels/CharacterPlacement.h"
 #include "engine/ui/Image.h"
 #include "tests/characters/CharacterTestKit.h"
 

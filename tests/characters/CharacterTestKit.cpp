@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include "characters/CharacterPlacement.h"
+#include "levels/CharacterPlacement.h"
 #include "engine/animation/Animator.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"

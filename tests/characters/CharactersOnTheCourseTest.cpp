@@ -7,7 +7,7 @@
 #include "characters/CharacterAITaunters.h"
 #include "characters/CharacterAudienceAI.h"
 #include "engine/audio/AudioSource.h"
-#include "ride/ObjectToBeHit.h"
+#include "characters/ObjectToBeHit.h"
 #include "tests/ride/RideTestKit.h"
 
 namespace fw::test {

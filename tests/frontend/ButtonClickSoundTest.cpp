@@ -5,7 +5,7 @@
 #include "engine/audio/AudioListener.h"
 #include "engine/ui/Button.h"
 #include "frontend/ButtonClickSound.h"
-#include "frontend/SoundsManager.h"
+#include "common/SoundsManager.h"
 #include "tests/ride/RideTestKit.h"
 #include "tests/support/TestWorld.h"
 

@@ -14,7 +14,7 @@
 #include "ride/CameraClass.h"
 #include "ride/CoinsCollection.h"
 #include "ride/JumpHandler.h"
-#include "ride/ObjectToBeHit.h"
+#include "characters/ObjectToBeHit.h"
 #include "ride/PlayerHit.h"
 #include "ride/Rotation.h"
 #include "ride/ToAndFromMotion.h"

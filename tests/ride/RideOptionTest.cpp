@@ -9,7 +9,7 @@
 #include "app/Application.h"
 #include "engine/core/Log.h"
 #include "engine/prefs/PrefStore.h"
-#include "ride/PrefKeys.h"
+#include "common/PrefKeys.h"
 #include "tests/ride/ContentCopy.h"
 #include "tests/support/TempDir.h"
 

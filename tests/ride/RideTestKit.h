@@ -15,7 +15,7 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
 #include "ride/GameManager.h"
-#include "ride/PrefKeys.h"
+#include "common/PrefKeys.h"
 #include "tests/support/TestWorld.h"
 
 namespace fw::test {
