@@ -5,10 +5,11 @@
 #   <folder>: <folders it may include>
 # Every folder named in the table is checked against it, including through
 # relative paths ("../ride/...") that the per-folder include roots cannot stop.
-# Usage: check_layers.sh ROOT ARROWS
+# Usage: check_layers.sh [ROOT [ARROWS]] (ARROWS defaults to the one in
+# ROOT's build folder, FREEWHEEL_BUILD_DIR or ROOT/build)
 set -u
 root=${1:-$(dirname "$0")/..}
-arrows=${2:-}
+arrows=${2:-${FREEWHEEL_BUILD_DIR:-$root/build}/layers/arrows.txt}
 if [ -z "$arrows" ] || [ ! -r "$arrows" ]; then
   echo "usage: check_layers.sh ROOT ARROWS (the arrows table CMake writes, build/layers/arrows.txt)" >&2
   exit 2
