@@ -7,6 +7,7 @@
 #include "bike/bicycle_code.h"
 #include "bike/controlHub.h"
 #include "bike/pedalControls.h"
+#include "common/PrefKeys.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
@@ -16,10 +17,9 @@
 #include "engine/physics/WheelCollider.h"
 #include "engine/prefs/Prefs.h"
 #include "engine/ui/Button.h"
-#include "ride/GameManager.h"
 #include "levels/LevelCourse.h"
+#include "ride/GameManager.h"
 #include "ride/OpeningPause.h"
-#include "common/PrefKeys.h"
 
 namespace fw {
 

@@ -36,12 +36,12 @@
 #include <glm/glm.hpp>
 #include <glm/gtc/quaternion.hpp>
 
+#include "autopilot/AutopilotPlan.h"
+#include "autopilot/PropForecast.h"
 #include "engine/core/Component.h"
 #include "engine/core/Ref.h"
 #include "engine/core/Transform.h"
 #include "engine/reflect/Reflect.h"
-#include "autopilot/AutopilotPlan.h"
-#include "autopilot/PropForecast.h"
 #include "levels/LevelSpec.h"
 
 namespace fw {

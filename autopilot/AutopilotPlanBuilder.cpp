@@ -39,9 +39,9 @@ constexpr float kSpeedRunUp = 30.0f;     // m before a take-off at the take-off 
 constexpr float kHopRunUp = 10.0f;       // m before a hop at the hop speed
 constexpr float kRunUpPerKmh = 3.5f;     // m more per km/h above the cruise (flat-ground acceleration)
 // Costs per plan step of the line search.
-constexpr double kBlocked = 1e6;     // a solid object or off the track
-constexpr double kTimed = 40.0;      // inside the sweep of a mover or spinner
-constexpr double kCoinPull = 0.6;    // per m away from a coin line (up to kCoinReach)
+constexpr double kBlocked = 1e6;   // a solid object or off the track
+constexpr double kTimed = 40.0;    // inside the sweep of a mover or spinner
+constexpr double kCoinPull = 0.6;  // per m away from a coin line (up to kCoinReach)
 constexpr double kCoinReach = 2.0;
 constexpr double kCentrePull = 0.02;  // per m away from the middle
 constexpr double kLaneChange = 0.05;
@@ -206,7 +206,8 @@ void AutopilotPlanBuilder::markCourseObjects() {
                  const float ds = std::max(std::fabs(g.s(i) - item.at) - kBikeHalfLength, 0.0f);
                  const float d = std::hypot(dx, ds);
                  if (d > across + 0.1f) return;
-                 const double near = 1.0 - static_cast<double>(std::fabs(g.x(j) - item.offset) / (across + kBikeHalfWidth));
+                 const double near =
+                     1.0 - static_cast<double>(std::fabs(g.x(j) - item.offset) / (across + kBikeHalfWidth));
                  g.cost[g.at(i, j)] += kTimed * (1.0 + 4.0 * std::max(near, 0.0) * std::max(near, 0.0));
                });
         break;
@@ -245,8 +246,7 @@ void AutopilotPlanBuilder::markCourseObjects() {
         });
         break;
       }
-      default:
-        break;
+      default: break;
     }
   }
 }

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <string>
 
+#include "common/PrefKeys.h"
 #include "engine/audio/AudioListener.h"
 #include "engine/audio/AudioSystem.h"
 #include "engine/core/GameObject.h"
@@ -13,7 +14,6 @@
 #include "engine/core/World.h"
 #include "engine/prefs/Prefs.h"
 #include "engine/scene/SceneManager.h"
-#include "common/PrefKeys.h"
 
 namespace fw {
 

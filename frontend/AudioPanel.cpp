@@ -1,7 +1,7 @@
 #include "frontend/AudioPanel.h"
 
-#include "common/SoundsManager.h"
 #include "common/PrefKeys.h"
+#include "common/SoundsManager.h"
 
 namespace fw {
 

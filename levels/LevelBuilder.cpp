@@ -4,12 +4,12 @@
 #include <cmath>
 #include <filesystem>
 
-#include "levels/CharacterPlacement.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/math/Euler.h"
 #include "engine/scene/Content.h"
 #include "engine/scene/SceneBuilder.h"
+#include "levels/CharacterPlacement.h"
 
 namespace fw {
 

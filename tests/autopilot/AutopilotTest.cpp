@@ -7,12 +7,12 @@
 
 #include <gtest/gtest.h>
 
-#include "engine/core/Time.h"
-#include "engine/prefs/Prefs.h"
 #include "autopilot/Autopilot.h"
 #include "autopilot/AutopilotPlan.h"
-#include "levels/LevelFile.h"
 #include "common/PrefKeys.h"
+#include "engine/core/Time.h"
+#include "engine/prefs/Prefs.h"
+#include "levels/LevelFile.h"
 #include "tests/ride/ContentCopy.h"
 #include "tests/ride/RideTestKit.h"
 

@@ -5,9 +5,9 @@
 #include <gtest/gtest.h>
 
 #include "characters/CharacterAITaunters.h"
-#include "levels/CharacterPlacement.h"
-#include "engine/prefs/Prefs.h"
 #include "common/PrefKeys.h"
+#include "engine/prefs/Prefs.h"
+#include "levels/CharacterPlacement.h"
 #include "tests/characters/CharacterTestKit.h"
 
 namespace fw::test {

@@ -7,8 +7,8 @@
 
 #include <gtest/gtest.h>
 
-#include "engine/prefs/PrefStore.h"
 #include "common/PrefKeys.h"
+#include "engine/prefs/PrefStore.h"
 
 namespace fw {
 namespace {

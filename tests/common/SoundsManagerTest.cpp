@@ -7,6 +7,8 @@
 #include <cmath>
 #include <string>
 
+#include "common/PrefKeys.h"
+#include "common/SoundsManager.h"
 #include "engine/audio/AudioListener.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/audio/AudioSystem.h"
@@ -15,8 +17,6 @@
 #include "engine/scene/Content.h"
 #include "engine/ui/Slider.h"
 #include "frontend/AudioPanel.h"
-#include "common/SoundsManager.h"
-#include "common/PrefKeys.h"
 #include "tests/ride/RideTestKit.h"
 #include "tests/support/TestWorld.h"
 

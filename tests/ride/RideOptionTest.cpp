@@ -7,9 +7,9 @@
 
 #include "app/AppOptions.h"
 #include "app/Application.h"
+#include "common/PrefKeys.h"
 #include "engine/core/Log.h"
 #include "engine/prefs/PrefStore.h"
-#include "common/PrefKeys.h"
 #include "tests/ride/ContentCopy.h"
 #include "tests/support/TempDir.h"
 
