@@ -63,7 +63,7 @@ class AppOptions {
     int level = 1;
   };
   std::optional<Ride> ride;
-  // With --ride: the autopilot (ride/Autopilot.h) rides, the program prints
+  // With --ride: the autopilot (autopilot/Autopilot.h) rides, the program prints
   // its one result line and exits with the outcome.
   bool autopilot = false;
   // With --autopilot: rides in one process (a soak); between rides the ride

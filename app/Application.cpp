@@ -11,7 +11,9 @@
 #include "app/BuildList.h"
 #include "app/ComponentRegistration.h"
 #include "app/EngineSystems.h"
+#include "autopilot/Autopilot.h"
 #include "bike/DriveScript.h"
+#include "common/PrefKeys.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
 #include "engine/core/World.h"
@@ -23,8 +25,6 @@
 #include "engine/render/Renderer.h"
 #include "engine/scene/Content.h"
 #include "engine/scene/SceneManager.h"
-#include "ride/Autopilot.h"
-#include "ride/PrefKeys.h"
 
 namespace fw {
 

@@ -5,11 +5,11 @@
 
 #include "bike/bicycle_code.h"
 #include "bike/controlHub.h"
+#include "common/SoundsManager.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
 #include "engine/physics/WheelCollider.h"
-#include "frontend/SoundsManager.h"
 
 namespace fw {
 

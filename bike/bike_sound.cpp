@@ -2,9 +2,9 @@
 
 #include "bike/bicycle_code.h"
 #include "bike/controlHub.h"
+#include "common/SoundsManager.h"
 #include "engine/core/Log.h"
 #include "engine/physics/WheelCollider.h"
-#include "frontend/SoundsManager.h"
 
 namespace fw {
 

@@ -2,13 +2,13 @@
 
 #include <glm/glm.hpp>
 
+#include "common/SoundsManager.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
 #include "engine/core/Time.h"
 #include "engine/core/World.h"
 #include "engine/physics/Rigidbody.h"
-#include "frontend/SoundsManager.h"
 
 namespace fw {
 

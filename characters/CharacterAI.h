@@ -25,7 +25,7 @@
 // In flight, every frame, the clone moves straight toward the object tagged
 // "Target" by at most throwPower × deltaTime, landing on it rather than
 // overshooting; the step is written to its position directly, so it homes in
-// whatever gravity did since. The clone's ObjectToBeHit (ride/) decides the
+// whatever gravity did since. The clone's ObjectToBeHit (characters/) decides the
 // impact: on the rider it calls PlayVictoryAnimations and adds the damage;
 // elsewhere PlayIdleAnimations (idle, and this character removed 10 s later).
 //

@@ -1,8 +1,8 @@
 #include "characters/CharacterAITaunters.h"
 
+#include "common/SoundsManager.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/core/Random.h"
-#include "frontend/SoundsManager.h"
 
 namespace fw {
 

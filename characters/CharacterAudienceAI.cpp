@@ -1,8 +1,8 @@
 #include "characters/CharacterAudienceAI.h"
 
+#include "common/RideLink.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/core/Log.h"
-#include "ride/GameManager.h"
 
 namespace fw {
 
@@ -12,7 +12,7 @@ void CharacterAudienceAI::start() {
 }
 
 Routine CharacterAudienceAI::Victory() {
-  co_await waitUntil([] { return GameManager::Instance()->levelWon; });
+  co_await waitUntil([] { return RideLink::levelWon(); });
   crossFadeRandom(victoryAnimationsNames, "victoryAnimationsNames");
   if (auto* cheer = getComponent<AudioSource>(); cheer != nullptr && cheer->clip) {
     cheer->play();

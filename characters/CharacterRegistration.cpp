@@ -4,6 +4,7 @@
 #include "characters/CharacterAITaunters.h"
 #include "characters/CharacterAudienceAI.h"
 #include "characters/CharacterOrroAudienceAI.h"
+#include "characters/ObjectToBeHit.h"
 #include "engine/reflect/TypeRegistry.h"
 
 namespace fw {
@@ -14,6 +15,7 @@ void registerCharacterComponents() {
   r.add<CharacterAITaunters>("CharacterAITaunters");
   r.add<CharacterAudienceAI>("CharacterAudienceAI");
   r.add<CharacterOrroAudienceAI>("CharacterOrroAudienceAI");
+  r.add<ObjectToBeHit>("ObjectToBeHit");
 }
 
 }  // namespace fw

@@ -1,6 +1,7 @@
 #pragma once
 // Registers the characters beside the course (throwers, taunters and the two
-// kinds of spectator) with the type registry; called once at start-up.
+// kinds of spectator) and the objects they throw with the type registry;
+// called once at start-up.
 namespace fw {
 void registerCharacterComponents();
 }

@@ -4,6 +4,7 @@
 
 #include <glm/glm.hpp>
 
+#include "common/PrefKeys.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
@@ -12,7 +13,6 @@
 #include "engine/core/World.h"
 #include "engine/math/Euler.h"
 #include "engine/prefs/Prefs.h"
-#include "ride/PrefKeys.h"
 
 namespace fw {
 

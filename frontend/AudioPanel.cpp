@@ -1,7 +1,7 @@
 #include "frontend/AudioPanel.h"
 
-#include "frontend/SoundsManager.h"
-#include "ride/PrefKeys.h"
+#include "common/PrefKeys.h"
+#include "common/SoundsManager.h"
 
 namespace fw {
 

@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <cmath>
 
+#include "common/SoundsManager.h"
 #include "engine/audio/AudioListener.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
-#include "frontend/SoundsManager.h"
 
 namespace fw {
 

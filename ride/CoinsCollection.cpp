@@ -1,12 +1,12 @@
 #include "ride/CoinsCollection.h"
 
+#include "common/PrefKeys.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
 #include "engine/physics/Collider.h"
 #include "engine/prefs/Prefs.h"
 #include "ride/GameManager.h"
-#include "ride/PrefKeys.h"
 
 namespace fw {
 

@@ -9,6 +9,7 @@
 
 #include "bike/bicycle_code.h"
 #include "bike/camSwitcher.h"
+#include "common/PrefKeys.h"
 #include "engine/audio/AudioListener.h"
 #include "engine/core/Errors.h"
 #include "engine/core/Log.h"
@@ -19,7 +20,6 @@
 #include "engine/scene/SceneManager.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
-#include "ride/PrefKeys.h"
 
 namespace fw {
 

@@ -34,7 +34,8 @@
 // creates an object "GameManager" with an empty one. A created one is inert
 // (no ride start, no routines); AddCoins through it still writes "TotalCash".
 //
-// Fields are the scene settings; isWin and isLost may be authored too.
+// Fields are the scene settings; isWin and isLost may be authored too. The
+// level lists (newLevels, oldLevels) and kLevelsPerMode come from LevelLists.
 #include <string>
 #include <vector>
 
@@ -43,19 +44,18 @@
 #include "engine/core/Ref.h"
 #include "engine/core/Routine.h"
 #include "engine/reflect/Reflect.h"
-#include "ride/LevelData.h"
+#include "levels/LevelLists.h"
 
 namespace fw {
 
 class Image;
 class Text;
 
-class GameManager : public Component {
+class GameManager : public LevelLists {
  public:
   // How the ride has ended so far.
   enum class Ending { None, Won, Failed };
 
-  static constexpr int kLevelsPerMode = 15;
   // Fill at which the damage meter counts as full (1.0 within float rounding).
   static constexpr float kFullDamage = 1.0f - 1e-4f;
   // Time scales the ride leaves behind.
@@ -72,8 +72,6 @@ class GameManager : public Component {
   Ref<Text> coinText;
   Ref<Text> levelText;
   std::vector<Ref<GameObject>> playerCycles;
-  std::vector<LevelData> newLevels;
-  std::vector<LevelData> oldLevels;
   std::vector<Ref<GameObject>> panelObjs;
   bool isWin = false;
   bool isLost = false;

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "bike/BikeRideSound.h"
+#include "common/SoundsManager.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
@@ -10,7 +11,6 @@
 #include "engine/physics/Collision.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/render/ParticleSystem.h"
-#include "frontend/SoundsManager.h"
 #include "ride/GameManager.h"
 
 namespace fw {

@@ -1,15 +1,12 @@
 #include "ride/RideRegistration.h"
 
+#include "common/RideLink.h"
 #include "engine/reflect/TypeRegistry.h"
-#include "ride/Autopilot.h"
 #include "ride/CameraClass.h"
 #include "ride/CoinsCollection.h"
 #include "ride/DestroyCoinsParticles.h"
 #include "ride/GameManager.h"
 #include "ride/JumpHandler.h"
-#include "ride/LevelCatalogue.h"
-#include "ride/LevelCourse.h"
-#include "ride/ObjectToBeHit.h"
 #include "ride/OpeningPause.h"
 #include "ride/ParkingInOutChecker.h"
 #include "ride/PlayerHit.h"
@@ -22,12 +19,9 @@ namespace fw {
 void registerRideComponents() {
   TypeRegistry& r = TypeRegistry::instance();
   r.add<GameManager>("GameManager");
-  r.add<LevelCatalogue>("LevelCatalogue");
-  r.add<LevelCourse>("LevelCourse");
   r.add<CoinsCollection>("CoinsCollection");
   r.add<DestroyCoinsParticles>("DestroyCoinsParticles");
   r.add<PlayerHit>("PlayerHit");
-  r.add<ObjectToBeHit>("ObjectToBeHit");
   r.add<OpeningPause>("OpeningPause");
   r.add<JumpHandler>("JumpHandler");
   r.add<ToAndFromMotion>("ToAndFromMotion");
@@ -35,7 +29,13 @@ void registerRideComponents() {
   r.add<CameraClass>("CameraClass");
   r.add<ParkingInOutChecker>("ParkingInOutChecker");
   r.add<ShowObjects>("ShowObjects");
-  r.add<Autopilot>("Autopilot");
+
+  // The people beside the course ask the running ride whether it is won and
+  // hand it their hits' damage through RideLink.
+  RideLink::Hooks link;
+  link.levelWon = [] { return GameManager::Instance()->levelWon; };
+  link.takeDamage = [](float fillAmount) { GameManager::Instance()->TakeDamage(fillAmount); };
+  RideLink::connect(link);
 }
 
 }  // namespace fw

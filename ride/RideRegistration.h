@@ -1,6 +1,7 @@
 #pragma once
-// Registers the ride's component classes (GameManager, the level catalogue and
-// the course components) with the type registry; called once at start-up.
+// Registers the ride's component classes (GameManager and the course
+// components) with the type registry and connects the ride's answers to
+// RideLink; called once at start-up.
 namespace fw {
 void registerRideComponents();
 }

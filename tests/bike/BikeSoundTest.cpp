@@ -7,12 +7,12 @@
 
 #include "bike/BikeRideSound.h"
 #include "bike/bike_sound.h"
+#include "common/SoundsManager.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/audio/AudioSystem.h"
 #include "engine/audio/NullAudioDevice.h"
 #include "engine/core/Time.h"
 #include "engine/physics/Rigidbody.h"
-#include "frontend/SoundsManager.h"
 #include "ride/PlayerHit.h"
 #include "tests/bike/BikeRig.h"
 #include "tests/engine/physics/PhysicsTestKit.h"

@@ -5,9 +5,9 @@
 #include <gtest/gtest.h>
 
 #include "characters/CharacterAITaunters.h"
-#include "characters/CharacterPlacement.h"
+#include "common/PrefKeys.h"
 #include "engine/prefs/Prefs.h"
-#include "ride/PrefKeys.h"
+#include "levels/CharacterPlacement.h"
 #include "tests/characters/CharacterTestKit.h"
 
 namespace fw::test {

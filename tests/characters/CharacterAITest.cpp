@@ -6,15 +6,15 @@
 #include <gtest/gtest.h>
 
 #include "characters/CharacterAI.h"
-#include "characters/CharacterPlacement.h"
+#include "characters/ObjectToBeHit.h"
+#include "common/PrefKeys.h"
 #include "engine/animation/AnimationLoader.h"
 #include "engine/core/Time.h"
 #include "engine/core/World.h"
 #include "engine/math/Euler.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/prefs/Prefs.h"
-#include "ride/ObjectToBeHit.h"
-#include "ride/PrefKeys.h"
+#include "levels/CharacterPlacement.h"
 #include "tests/characters/CharacterTestKit.h"
 
 namespace fw::test {

@@ -3,8 +3,8 @@
 // fail, and the spectators that never react.
 #include <gtest/gtest.h>
 
-#include "characters/CharacterPlacement.h"
 #include "engine/ui/Image.h"
+#include "levels/CharacterPlacement.h"
 #include "tests/characters/CharacterTestKit.h"
 
 namespace fw::test {

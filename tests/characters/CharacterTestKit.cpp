@@ -4,12 +4,12 @@
 
 #include <gtest/gtest.h>
 
-#include "characters/CharacterPlacement.h"
 #include "engine/animation/Animator.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
 #include "engine/core/World.h"
 #include "engine/ui/Image.h"
+#include "levels/CharacterPlacement.h"
 
 namespace fw::test {
 

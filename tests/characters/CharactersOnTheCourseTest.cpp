@@ -6,8 +6,8 @@
 #include "characters/CharacterAI.h"
 #include "characters/CharacterAITaunters.h"
 #include "characters/CharacterAudienceAI.h"
+#include "characters/ObjectToBeHit.h"
 #include "engine/audio/AudioSource.h"
-#include "ride/ObjectToBeHit.h"
 #include "tests/ride/RideTestKit.h"
 
 namespace fw::test {

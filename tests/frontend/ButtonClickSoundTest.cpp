@@ -2,10 +2,10 @@
 // panels' buttons too, not while the ride is paused, under the effect volume.
 #include <gtest/gtest.h>
 
+#include "common/SoundsManager.h"
 #include "engine/audio/AudioListener.h"
 #include "engine/ui/Button.h"
 #include "frontend/ButtonClickSound.h"
-#include "frontend/SoundsManager.h"
 #include "tests/ride/RideTestKit.h"
 #include "tests/support/TestWorld.h"
 

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "bike/camSwitcher.h"
+#include "characters/ObjectToBeHit.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/core/Time.h"
 #include "engine/physics/Collision.h"
@@ -14,7 +15,6 @@
 #include "ride/CameraClass.h"
 #include "ride/CoinsCollection.h"
 #include "ride/JumpHandler.h"
-#include "ride/ObjectToBeHit.h"
 #include "ride/PlayerHit.h"
 #include "ride/Rotation.h"
 #include "ride/ToAndFromMotion.h"

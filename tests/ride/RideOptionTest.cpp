@@ -8,9 +8,9 @@
 
 #include "app/AppOptions.h"
 #include "app/Application.h"
+#include "common/PrefKeys.h"
 #include "engine/core/Log.h"
 #include "engine/prefs/PrefStore.h"
-#include "ride/PrefKeys.h"
 #include "tests/ride/ContentCopy.h"
 #include "tests/support/TempDir.h"
 

@@ -10,12 +10,12 @@
 #include <gtest/gtest.h>
 
 #include "bike/bicycle_code.h"
+#include "common/PrefKeys.h"
 #include "engine/core/GameObject.h"
 #include "engine/prefs/Prefs.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
 #include "ride/GameManager.h"
-#include "ride/PrefKeys.h"
 #include "tests/support/TestWorld.h"
 
 namespace fw::test {

@@ -1,0 +1,13 @@
+#include "autopilot/AutopilotRegistration.h"
+
+#include "autopilot/Autopilot.h"
+#include "engine/reflect/TypeRegistry.h"
+
+namespace fw {
+
+void registerAutopilotComponents() {
+  TypeRegistry& r = TypeRegistry::instance();
+  r.add<Autopilot>("Autopilot");
+}
+
+}  // namespace fw

@@ -1,0 +1,162 @@
+#include "autopilot/PropForecast.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <string>
+
+#include <glm/glm.hpp>
+#include <glm/gtc/quaternion.hpp>
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
+#include "engine/core/Time.h"
+#include "ride/ToAndFromMotion.h"
+
+namespace fw {
+
+namespace {
+
+constexpr const char* kTag = "AUTOPILOT";
+// The bicycle as a box in the level's frame, around its centre (m).
+constexpr glm::vec3 kBikeHalf{0.45f, 1.0f, 1.05f};
+constexpr float kBikeHeight = 1.9f;  // m of rider above the ground
+// The bicycle's speed changes in the prediction (m/s²).
+constexpr float kAccel = 1.4f;
+constexpr float kBrake = 3.0f;
+
+// True when two boxes (centres, rotations, half sizes) overlap: the
+// separating-axis test over the 15 axes of two boxes.
+bool boxesOverlap(const glm::vec3& ca, const glm::mat3& ra, const glm::vec3& ha, const glm::vec3& cb,
+                  const glm::mat3& rb, const glm::vec3& hb) {
+  std::array<glm::vec3, 15> axes;
+  int n = 0;
+  for (int i = 0; i < 3; ++i) axes[n++] = ra[i];
+  for (int i = 0; i < 3; ++i) axes[n++] = rb[i];
+  for (int i = 0; i < 3; ++i)
+    for (int k = 0; k < 3; ++k) axes[n++] = glm::cross(ra[i], rb[k]);
+  const glm::vec3 d = cb - ca;
+  for (const glm::vec3& axis : axes) {
+    if (glm::dot(axis, axis) < 1e-8f) continue;  // parallel edges: covered by the face axes
+    float a = 0.0f, b = 0.0f;
+    for (int i = 0; i < 3; ++i) {
+      a += ha[i] * std::fabs(glm::dot(ra[i], axis));
+      b += hb[i] * std::fabs(glm::dot(rb[i], axis));
+    }
+    if (std::fabs(glm::dot(d, axis)) > a + b) return false;
+  }
+  return true;
+}
+
+glm::vec3 axisVector(LevelSpec::Axis axis) {
+  switch (axis) {
+    case LevelSpec::Axis::X: return {1, 0, 0};
+    case LevelSpec::Axis::Y: return {0, 1, 0};
+    case LevelSpec::Axis::Z: return {0, 0, 1};
+  }
+  return {0, 1, 0};
+}
+
+}  // namespace
+
+void PropForecast::watch(std::shared_ptr<const LevelSpec> spec, Transform& level) {
+  spec_ = std::move(spec);
+  level_ = &level;
+  props_.clear();
+  for (std::size_t i = 0; i < spec_->course.size(); ++i) {
+    const LevelSpec::Item& item = spec_->course[i];
+    const bool mover = item.kind == LevelSpec::Kind::Mover;
+    if (!mover && item.kind != LevelSpec::Kind::Spinner) continue;
+    // The objects the level builder names after the item's position.
+    const std::string n = std::to_string(i + 1);
+    Transform* t = level_->find(mover ? "Course/Mover_" + n : "Course/Spinner_" + n + "/Arm");
+    if (t == nullptr) {
+      Log::warn(kTag, str(spec_->file, ": course item ", i + 1, " has no object to watch"));
+      continue;
+    }
+    Prop p;
+    p.transform = t;
+    p.item = &item;
+    if (mover) p.mover = t->gameObject()->getComponent<ToAndFromMotion>();
+    props_.push_back(p);
+  }
+}
+
+float PropForecast::clearSpeed(const AutopilotPlan& plan, float s, float speedKmh, float planned) const {
+  // Inside a take-off's or a hop's run-up the speed is the plan's; props
+  // beyond the next such stretch are timed once it is behind.
+  float horizon = s + kPropRange;
+  for (const AutopilotPlan::Span& c : plan.committed()) {
+    if (s >= c.from && s <= c.to) return planned;
+    if (c.from > s) {
+      horizon = std::min(horizon, c.from);
+      break;
+    }
+  }
+  // Props in range ahead.
+  std::vector<const Prop*> ahead;
+  for (const Prop& p : props_) {
+    const float d = p.item->at - s;
+    if (p.transform && d > -3.0f && p.item->at < horizon) ahead.push_back(&p);
+  }
+  if (ahead.empty()) return planned;
+  float lastAt = s;
+  for (const Prop* p : ahead) lastAt = std::max(lastAt, p->item->at + 3.0f);
+
+  auto clear = [&](float candidate) {
+    float v = speedKmh / 3.6f, pos = s;
+    const float goal = candidate / 3.6f;
+    for (double t = kPredictStep; t <= kPredictHorizon && pos < lastAt; t += kPredictStep) {
+      const float dt = static_cast<float>(kPredictStep);
+      v = v < goal ? std::min(goal, v + kAccel * dt) : std::max(goal, v - kBrake * dt);
+      pos += v * dt;
+      const float x = plan.lateralAt(pos);
+      for (const Prop* p : ahead) {
+        if (hitsProp(*p, pos, x, t)) return false;
+      }
+    }
+    return true;
+  };
+  if (clear(planned)) return planned;
+  float best = 0.0f, bestGap = 1e9f;
+  for (float c = 4.0f; c <= AutopilotPlan::kMaxKmh; c += 1.0f) {
+    const float gap = std::fabs(c - planned);
+    if (gap < bestGap && clear(c)) {
+      best = c;
+      bestGap = gap;
+    }
+  }
+  return best;  // 0: nothing is clear, wait short of the props
+}
+
+bool PropForecast::hitsProp(const Prop& prop, float s, float x, double ahead) const {
+  const LevelSpec::Item& item = *prop.item;
+  const Transform& t = *prop.transform;
+  glm::vec3 centre = level_->inverseTransformPoint(t.position());
+  glm::quat rotation = glm::inverse(level_->rotation()) * t.rotation();
+  if (prop.mover) {
+    // Back and forth along x by `speed` per frame, as the prop moves.
+    const ToAndFromMotion& m = *prop.mover;
+    const float a = level_->inverseTransformPoint(glm::vec3(m.pointAPosition.x, 0, 0)).x;
+    const float b = level_->inverseTransformPoint(glm::vec3(m.pointBPosition.x, 0, 0)).x;
+    const float span = std::fabs(b - a);
+    if (span > 1e-4f) {
+      const float frame = std::max(Time::unscaledDeltaTime(), 1e-3f);
+      const float travelled = m.speed * static_cast<float>(ahead / static_cast<double>(frame));
+      const float q = std::clamp((centre.x - a) / (b - a), 0.0f, 1.0f) * span;
+      float p = std::fmod((m.isRight ? q : 2.0f * span - q) + travelled, 2.0f * span);
+      const float onward = p <= span ? p : 2.0f * span - p;
+      centre.x = a + (b - a) * onward / span;
+    }
+  } else {
+    const float degrees = item.speed * static_cast<float>(ahead) * Time::timeScale();
+    rotation = rotation * glm::angleAxis(glm::radians(degrees), axisVector(item.axis));
+  }
+  const LevelSpec::Surface ground = spec_->surfaceAt(s);
+  const glm::vec3 bikeCentre(x, ground.point.y + kBikeHeight / 2.0f, ground.point.z);
+  const glm::vec3 bikeHalf(kBikeHalf.x, kBikeHeight / 2.0f, kBikeHalf.z);
+  return boxesOverlap(bikeCentre, glm::mat3(1.0f), bikeHalf, centre, glm::mat3_cast(rotation),
+                      item.size / 2.0f + glm::vec3(0.1f));
+}
+
+}  // namespace fw

@@ -1,0 +1,13 @@
+#include "common/CommonRegistration.h"
+
+#include "common/SoundsManager.h"
+#include "engine/reflect/TypeRegistry.h"
+
+namespace fw {
+
+void registerCommonComponents() {
+  TypeRegistry& r = TypeRegistry::instance();
+  r.add<SoundsManager>("SoundsManager");
+}
+
+}  // namespace fw

@@ -1,0 +1,452 @@
+#include "levels/LevelBuilder.h"
+
+#include <algorithm>
+#include <cmath>
+#include <filesystem>
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
+#include "engine/math/Euler.h"
+#include "engine/scene/Content.h"
+#include "engine/scene/SceneBuilder.h"
+#include "levels/CharacterPlacement.h"
+
+namespace fw {
+
+namespace {
+
+using json = nlohmann::json;
+using Kind = LevelSpec::Kind;
+
+constexpr float kKerbWidth = 0.25f;     // m
+constexpr float kKerbHeight = 0.05f;    // m above the surface
+constexpr float kPillarSpacing = 8.0f;  // m along the track
+constexpr float kPillarSide = 0.6f;     // m
+constexpr float kGroundSize = 1200.0f;  // m, the meadow and the sea
+constexpr float kSeaBedBelowWater = 4.0f;
+constexpr float kPoolBedThickness = 0.5f;
+constexpr float kCoinRadius = 0.3f;
+constexpr float kCoinTrigger = 0.55f;  // m, radius of a coin's trigger
+constexpr float kCoinSpin = 180.0f;    // degrees per second
+constexpr const char* kCoinClip = "sounds/sfx/coin.ogg";
+
+json vec(const glm::vec3& v) { return json::array({v.x, v.y, v.z}); }
+
+// Euler angles that pitch an object with a slope (nose up for a climb).
+glm::vec3 slopeEuler(float slope) { return glm::vec3(-slope, 0.0f, 0.0f); }
+glm::quat slopeRotation(float slope) { return Euler::toQuat(slopeEuler(slope)); }
+
+json object(const std::string& name, const glm::vec3& position, const glm::vec3& euler = glm::vec3(0.0f)) {
+  json o = {{"name", name}, {"position", vec(position)}};
+  if (euler != glm::vec3(0.0f)) o["rotation"] = vec(euler);
+  o["components"] = json::array();
+  o["children"] = json::array();
+  return o;
+}
+
+json plainMaterial(const char* colour, float gloss = 0.1f) { return {{"color", colour}, {"glossiness", gloss}}; }
+
+json checkerMaterial(const char* a, const char* b, float tilesX, float tilesY, float gloss = 0.05f) {
+  return {{"color", "#ffffff"},
+          {"texture", {{"procedural", "checker"}, {"size", 64}, {"cells", 2}, {"colors", json::array({a, b})}}},
+          {"tiling", json::array({tilesX, tilesY})},
+          {"glossiness", gloss}};
+}
+
+// Stripes across u: a two-cell checker read over half its height.
+json stripeMaterial(const char* a, const char* b, float stripes) {
+  json m = checkerMaterial(a, b, stripes / 2.0f, 0.5f, 0.2f);
+  m["texture"]["filter"] = "point";
+  return m;
+}
+
+json renderer(json mesh, json material) {
+  return {{"type", "MeshRenderer"}, {"mesh", std::move(mesh)}, {"material", std::move(material)}};
+}
+
+json boxMesh(const glm::vec3& size) { return {{"shape", "box"}, {"size", vec(size)}}; }
+
+json boxCollider(const glm::vec3& size, bool trigger = false) {
+  json c = {{"type", "BoxCollider"}, {"size", vec(size)}};
+  if (trigger) c["isTrigger"] = true;
+  return c;
+}
+
+json kinematicBody() { return {{"type", "Rigidbody"}, {"isKinematic", true}, {"useGravity", false}}; }
+
+// The wedge of MeshShapes' ramp (centred on its box, rising along +z) as collider triangles.
+json rampCollider(const glm::vec3& s) {
+  const float x = s.x / 2, y = s.y / 2, z = s.z / 2;
+  json v = json::array(
+      {vec({-x, -y, -z}), vec({x, -y, -z}), vec({-x, -y, z}), vec({x, -y, z}), vec({-x, y, z}), vec({x, y, z})});
+  json i = json::array({0, 4, 5, 0, 5, 1, 2, 3, 5, 2, 5, 4, 0, 1, 3, 0, 3, 2, 0, 2, 4, 1, 5, 3});
+  return {{"type", "MeshCollider"}, {"vertices", v}, {"indices", i}};
+}
+
+struct Palette {
+  const char* trackA;
+  const char* trackB;
+  const char* groundA;
+  const char* groundB;
+  const char* pillar;
+};
+
+constexpr Palette kMeadow{"#8f9399", "#82868c", "#86b866", "#79aa5a", "#9a9590"};
+constexpr Palette kSea{"#c9a77c", "#bb9a70", "#e2cf9a", "#d6c28c", "#7a6a58"};
+
+class Writer {
+ public:
+  explicit Writer(const LevelSpec& level)
+      : spec_(level), palette_(level.scenery == LevelSpec::Scenery::Sea ? kSea : kMeadow) {
+    low_ = level.lowestSurface();
+    groundTop_ = level.scenery == LevelSpec::Scenery::Sea ? low_ - LevelBuilder::kSeaBelowTrack - kSeaBedBelowWater
+                                                          : low_ - LevelBuilder::kTrackThickness;
+  }
+
+  json document() {
+    json objects = json::array();
+    objects.push_back(startPoint());
+    objects.push_back(track());
+    objects.push_back(course());
+    objects.push_back(finish());
+    objects.push_back(scenery());
+    return {{"comment", str("built from ", spec_.file)}, {"objects", objects}};
+  }
+
+ private:
+  LevelSpec::Surface at(float s) const { return spec_.surfaceAt(s); }
+  float widthAt(float s, float wanted) const { return wanted > 0.0f ? wanted : at(s).width; }
+
+  json startPoint() const {
+    LevelSpec::Surface s = at(spec_.startAt);
+    return object("StartPoint", s.point + glm::vec3(spec_.startOffset, LevelBuilder::kStartLift, 0.0f),
+                  slopeEuler(s.slope));
+  }
+
+  json track() const {
+    json root = object("Track", glm::vec3(0.0f));
+    glm::vec3 p(0.0f);
+    const float t = LevelBuilder::kTrackThickness;
+    for (std::size_t i = 0; i < spec_.track.size(); ++i) {
+      const LevelSpec::Segment& seg = spec_.track[i];
+      glm::quat q = slopeRotation(seg.slope);
+      glm::vec3 dir = q * glm::vec3(0, 0, 1);
+      glm::vec3 up = q * glm::vec3(0, 1, 0);
+      glm::vec3 end = p + dir * seg.length;
+      glm::vec3 mid = (p + end) * 0.5f;
+      if (!seg.gap) {
+        json slab = object(str("Segment_", i + 1), mid - up * (t / 2), slopeEuler(seg.slope));
+        slab["tag"] = "Ground";
+        glm::vec3 size(seg.width, t, seg.length);
+        const char* a = i % 2 == 0 ? palette_.trackA : palette_.trackB;
+        const char* b = i % 2 == 0 ? palette_.trackB : palette_.trackA;
+        slab["components"].push_back(renderer(boxMesh(size), checkerMaterial(a, b, seg.width / 4, seg.length / 4)));
+        slab["components"].push_back(boxCollider(size));
+        // Red and white kerbs along both edges (drawn only).
+        for (float side : {-1.0f, 1.0f}) {
+          json kerb = object(side < 0 ? "KerbLeft" : "KerbRight",
+                             glm::vec3(side * (seg.width - kKerbWidth) / 2, t / 2 + kKerbHeight / 2, 0.0f));
+          kerb["components"].push_back(renderer(boxMesh({kKerbWidth, kKerbHeight, seg.length}),
+                                                checkerMaterial("#d8403a", "#f4f1ea", 0.5f, seg.length / 2, 0.2f)));
+          slab["children"].push_back(kerb);
+        }
+        root["children"].push_back(slab);
+        pillars(root, i, p, dir, up, seg);
+      }
+      p = end;
+    }
+    // The start line.
+    LevelSpec::Surface s = at(spec_.startAt);
+    json line = object("StartLine", s.point + slopeRotation(s.slope) * glm::vec3(0, 0.006f, 0), slopeEuler(s.slope));
+    line["components"].push_back(renderer(boxMesh({s.width - 2 * kKerbWidth, 0.01f, 0.4f}), plainMaterial("#f4f1ea")));
+    root["children"].push_back(line);
+    return root;
+  }
+
+  void pillars(json& root, std::size_t index, const glm::vec3& from, const glm::vec3& dir, const glm::vec3& up,
+               const LevelSpec::Segment& seg) const {
+    const float t = LevelBuilder::kTrackThickness;
+    int n = std::max(1, static_cast<int>(seg.length / kPillarSpacing));
+    for (int k = 0; k < n; ++k) {
+      float along = seg.length * (static_cast<float>(k) + 0.5f) / static_cast<float>(n);
+      glm::vec3 top = from + dir * along - up * t;
+      float h = top.y - groundTop_;
+      if (h < 0.3f) continue;
+      json pillar = object(str("Pillar_", index + 1, "_", k + 1), glm::vec3(top.x, groundTop_ + h / 2, top.z));
+      pillar["components"].push_back(
+          renderer(boxMesh({kPillarSide, h, kPillarSide}), plainMaterial(palette_.pillar, 0.05f)));
+      root["children"].push_back(pillar);
+    }
+  }
+
+  json course() const {
+    json root = object("Course", glm::vec3(0.0f));
+    for (std::size_t i = 0; i < spec_.course.size(); ++i) {
+      const LevelSpec::Item& item = spec_.course[i];
+      const std::string n = std::to_string(i + 1);
+      switch (item.kind) {
+        case Kind::Ramp: root["children"].push_back(ramp("Ramp_" + n, item, item.at, item.length, false)); break;
+        case Kind::Jump:
+          root["children"].push_back(ramp("JumpKicker_" + n, item, item.at, item.length, false));
+          if (item.table && item.gap > 0.0f) root["children"].push_back(table("JumpTable_" + n, item));
+          root["children"].push_back(
+              ramp("JumpLanding_" + n, item, item.at + item.length + item.gap, item.landing, true));
+          break;
+        case Kind::Bump: root["children"].push_back(bump("Bump_" + n, item)); break;
+        case Kind::Hurdle: root["children"].push_back(hurdle("Hurdle_" + n, item)); break;
+        case Kind::Coins: root["children"].push_back(coins("Coins_" + n, item)); break;
+        case Kind::Water: root["children"].push_back(water("Water_" + n, item)); break;
+        case Kind::Mover:
+          for (json& o : mover("Mover_" + n, item)) root["children"].push_back(std::move(o));
+          break;
+        case Kind::Spinner: root["children"].push_back(spinner("Spinner_" + n, item)); break;
+        case Kind::OrbitCamera: root["children"].push_back(orbitCamera("OrbitCamera_" + n, item)); break;
+      }
+    }
+    if (!spec_.characters.empty() || !spec_.audiences.empty()) {
+      root["children"].push_back(CharacterPlacement::people(spec_, groundTop_, "Course"));
+    }
+    return root;
+  }
+
+  // A wedge of `length` from `from` along the track; `down` turns it to fall away (a landing).
+  json ramp(const std::string& name, const LevelSpec::Item& item, float from, float length, bool down) const {
+    LevelSpec::Surface s = at(from + length / 2);
+    glm::vec3 size(widthAt(from, item.width), item.height, length);
+    glm::quat q = slopeRotation(s.slope);
+    glm::vec3 position = s.point + glm::vec3(item.offset, 0, 0) + q * glm::vec3(0, item.height / 2, 0);
+    glm::vec3 euler = slopeEuler(s.slope) + glm::vec3(0, down ? 180.0f : 0.0f, 0);
+    if (down) euler.x = -euler.x;  // turned about y, the slope's pitch reads the other way
+    json o = object(name, position, euler);
+    o["tag"] = "Ground";
+    o["components"].push_back(renderer({{"shape", "ramp"}, {"size", vec(size)}},
+                                       checkerMaterial("#e0823f", "#d2733a", size.x / 2, size.z / 2, 0.1f)));
+    o["components"].push_back(rampCollider(size));
+    return o;
+  }
+
+  // The flat top between a jump's kicker and its landing, at the jump's height.
+  json table(const std::string& name, const LevelSpec::Item& item) const {
+    const float from = item.at + item.length;
+    LevelSpec::Surface s = at(from + item.gap / 2);
+    glm::vec3 size(widthAt(from, item.width), item.height, item.gap);
+    glm::quat q = slopeRotation(s.slope);
+    json o = object(name, s.point + glm::vec3(item.offset, 0, 0) + q * glm::vec3(0, item.height / 2, 0),
+                    slopeEuler(s.slope));
+    o["tag"] = "Ground";
+    o["components"].push_back(
+        renderer(boxMesh(size), checkerMaterial("#e0823f", "#d2733a", size.x / 2, size.z / 2, 0.1f)));
+    o["components"].push_back(boxCollider(size));
+    return o;
+  }
+
+  json bump(const std::string& name, const LevelSpec::Item& item) const {
+    LevelSpec::Surface s = at(item.at);
+    const float radius = std::max(item.height * 2.0f, 0.08f);
+    const float width = widthAt(item.at, item.width);
+    json o = object(name, s.point + glm::vec3(item.offset, item.height - radius, 0));
+    o["tag"] = "Ground";
+    o["components"].push_back(
+        renderer({{"shape", "cylinder"}, {"radius", radius}, {"height", width}, {"segments", 20}, {"axis", "x"}},
+                 plainMaterial("#8b5a2b", 0.05f)));
+    o["components"].push_back(
+        {{"type", "CapsuleCollider"}, {"radius", radius}, {"height", width + 2 * radius}, {"direction", 0}});
+    return o;
+  }
+
+  json hurdle(const std::string& name, const LevelSpec::Item& item) const {
+    LevelSpec::Surface s = at(item.at);
+    json o = object(name, s.point + glm::vec3(item.offset, item.size.y / 2, 0));
+    o["tag"] = "Hurdle";
+    o["components"].push_back(renderer(boxMesh(item.size), stripeMaterial("#e23b3b", "#f4f1ea", 6)));
+    o["components"].push_back(boxCollider(item.size));
+    if (item.loose) o["components"].push_back({{"type", "Rigidbody"}, {"mass", 4.0}});
+    return o;
+  }
+
+  json coins(const std::string& name, const LevelSpec::Item& item) const {
+    json line = object(name, glm::vec3(0.0f));
+    const bool sound = std::filesystem::exists(Content::path(kCoinClip));
+    for (int k = 0; k < item.count; ++k) {
+      const float s = item.at + item.spacing * static_cast<float>(k);
+      const std::string coinName = str("Coin_", k + 1);
+      const std::string path = str("Course/", name, "/", coinName);
+      json coin = object(coinName, at(s).point + glm::vec3(item.offset, item.height, 0));
+      coin["components"].push_back({{"type", "SphereCollider"}, {"radius", kCoinTrigger}, {"isTrigger", true}});
+      coin["components"].push_back({{"type", "CoinsCollection"}, {"coinsParticle", path + "/Pickup"}});
+      json disc = object("Disc", glm::vec3(0.0f));
+      disc["components"].push_back(
+          renderer({{"shape", "cylinder"}, {"radius", kCoinRadius}, {"height", 0.07}, {"segments", 24}, {"axis", "z"}},
+                   {{"color", "#f5c542"}, {"glossiness", 0.8}, {"emission", "#3a2a00"}}));
+      disc["components"].push_back({{"type", "Rotation"}, {"speed", kCoinSpin}, {"axis", "Y"}});
+      coin["children"].push_back(disc);
+      json pickup = object("Pickup", glm::vec3(0.0f));
+      pickup["active"] = false;
+      pickup["components"].push_back(
+          {{"type", "ParticleSystem"},
+           {"looping", false},
+           {"duration", 0.6},
+           {"rateOverTime", 0},
+           {"bursts", json::array({{{"time", 0}, {"count", 24}}})},
+           {"startLifetime", json::array({0.4, 0.8})},
+           {"startSpeed", json::array({1.5, 3.0})},
+           {"startSize", json::array({0.06, 0.14})},
+           {"shape", "sphere"},
+           {"shapeRadius", 0.2},
+           {"gravityModifier", 0.3},
+           {"startColor", "#ffe27a"},
+           {"colorOverLifetimeEnd", json::array({1, 1, 1, 0})},
+           {"material", {{"shader", "Particles"}, {"blend", "additive"}, {"texture", "disc"}}}});
+      json audio = {{"type", "AudioSource"}, {"playOnAwake", false}};
+      if (sound) audio["clip"] = str("asset:", kCoinClip);
+      pickup["components"].push_back(audio);
+      pickup["components"].push_back({{"type", "DestroyCoinsParticles"}});
+      coin["children"].push_back(pickup);
+      line["children"].push_back(coin);
+    }
+    return line;
+  }
+
+  json water(const std::string& name, const LevelSpec::Item& item) const {
+    const float width = item.width > 0.0f ? item.width : at(item.at).width + 4.0f;
+    const float y = std::min(at(item.at).point.y, at(item.at + item.length).point.y) - item.depth;
+    // A pool below the meadow is hidden by the grass, and a fall lands on
+    // the grass instead of in the water: tell the level's author.
+    if (spec_.scenery == LevelSpec::Scenery::Meadow && y < groundTop_) {
+      Log::warn("LEVEL", str(spec_.file, ": the water at ", item.at, " m lies ", groundTop_ - y,
+                             " m under the meadow; give it a smaller depth"));
+    }
+    const glm::vec3 centre = at(item.at + item.length / 2).point;
+    json pool = object(name, glm::vec3(item.offset, y, centre.z));
+    json surface = object("Surface", glm::vec3(0.0f));
+    surface["components"].push_back(renderer({{"shape", "plane"}, {"size", json::array({width, item.length})}},
+                                             {{"color", "#2f7fc4c8"}, {"glossiness", 0.9}}));
+    pool["children"].push_back(surface);
+    json zone = object("Splash", glm::vec3(0.0f, -0.6f, 0.0f));
+    zone["tag"] = "LevelFail";
+    zone["components"].push_back(boxCollider({width, 1.6f, item.length}, true));
+    pool["children"].push_back(zone);
+    json bed = object("Bed", glm::vec3(0.0f, -1.6f - kPoolBedThickness / 2, 0.0f));
+    bed["components"].push_back(renderer(boxMesh({width, kPoolBedThickness, item.length}), plainMaterial("#3d5a6b")));
+    bed["components"].push_back(boxCollider({width, kPoolBedThickness, item.length}));
+    pool["children"].push_back(bed);
+    return pool;
+  }
+
+  std::vector<json> mover(const std::string& name, const LevelSpec::Item& item) const {
+    LevelSpec::Surface s = at(item.at);
+    const float y = s.point.y + item.height + item.size.y / 2;
+    json a = object(name + "_A", glm::vec3(item.offset + item.from, y, s.point.z));
+    json b = object(name + "_B", glm::vec3(item.offset + item.to, y, s.point.z));
+    json o = object(name, glm::vec3(item.offset + item.from, y, s.point.z));
+    if (item.hurdle) o["tag"] = "Hurdle";
+    o["components"].push_back(renderer(boxMesh(item.size), stripeMaterial("#8e5bd6", "#f4f1ea", 4)));
+    o["components"].push_back(boxCollider(item.size));
+    o["components"].push_back(kinematicBody());
+    o["components"].push_back({{"type", "ToAndFromMotion"},
+                               {"pointA", "Course/" + name + "_A"},
+                               {"pointB", "Course/" + name + "_B"},
+                               {"speed", item.speed}});
+    return {a, b, o};
+  }
+
+  json spinner(const std::string& name, const LevelSpec::Item& item) const {
+    LevelSpec::Surface s = at(item.at);
+    json root = object(name, s.point + glm::vec3(item.offset, 0, 0));
+    json post = object("Post", glm::vec3(0, item.height / 2, 0));
+    post["components"].push_back(
+        renderer({{"shape", "cylinder"}, {"radius", 0.08}, {"height", std::max(item.height, 0.05f)}, {"segments", 12}},
+                 plainMaterial("#3a3a3a")));
+    root["children"].push_back(post);
+    json arm = object("Arm", glm::vec3(0, item.height, 0));
+    if (item.hurdle) arm["tag"] = "Hurdle";
+    arm["components"].push_back(renderer(boxMesh(item.size), stripeMaterial("#f2c14e", "#2b2b2b", 8)));
+    arm["components"].push_back(boxCollider(item.size));
+    arm["components"].push_back(kinematicBody());
+    const char* axes[] = {"X", "Y", "Z"};
+    arm["components"].push_back(
+        {{"type", "Rotation"}, {"speed", item.speed}, {"axis", axes[static_cast<int>(item.axis)]}});
+    root["children"].push_back(arm);
+    return root;
+  }
+
+  json orbitCamera(const std::string& name, const LevelSpec::Item& item) const {
+    LevelSpec::Surface s = at(item.at);
+    json o = object(name, s.point + glm::vec3(item.offset + item.radius, item.height, 0));
+    o["active"] = item.active;
+    o["components"].push_back({{"type", "Camera"}, {"depth", 1}, {"nearClipPlane", 0.1}, {"farClipPlane", 600}});
+    o["components"].push_back({{"type", "CameraClass"}, {"speedMod", item.speed}});
+    return o;
+  }
+
+  json finish() const {
+    LevelSpec::Surface s = at(spec_.finishAt);
+    const float w = s.width;
+    json root = object("Finish", s.point);
+    json zone = object("FinishZone", glm::vec3(0, LevelBuilder::kFinishHeight / 2, 0));
+    zone["tag"] = "Win";
+    zone["components"].push_back(boxCollider({w + 0.4f, LevelBuilder::kFinishHeight, 1.0f}, true));
+    root["children"].push_back(zone);
+    for (float side : {-1.0f, 1.0f}) {
+      json post = object(side < 0 ? "PostLeft" : "PostRight", glm::vec3(side * (w / 2 + 0.35f), 1.75f, 0));
+      post["components"].push_back(renderer(boxMesh({0.3f, 3.5f, 0.3f}), plainMaterial("#f4f1ea", 0.3f)));
+      root["children"].push_back(post);
+    }
+    json banner = object("Banner", glm::vec3(0, 3.3f, 0));
+    banner["components"].push_back(
+        renderer(boxMesh({w + 1.0f, 0.5f, 0.12f}), checkerMaterial("#1c1c1c", "#f4f1ea", (w + 1.0f) / 1.0f, 0.5f)));
+    root["children"].push_back(banner);
+    json line = object("FinishLine", slopeRotation(s.slope) * glm::vec3(0, 0.006f, 0), slopeEuler(s.slope));
+    line["components"].push_back(
+        renderer(boxMesh({w - 2 * kKerbWidth, 0.01f, 0.6f}), checkerMaterial("#1c1c1c", "#f4f1ea", w / 1.2f, 0.5f)));
+    root["children"].push_back(line);
+    return root;
+  }
+
+  json scenery() const {
+    json root = object("Scenery", glm::vec3(0.0f));
+    const float midZ = spec_.length() / 2;
+    if (spec_.scenery == LevelSpec::Scenery::Meadow) {
+      json ground = object("Meadow", glm::vec3(0, groundTop_ - 0.5f, midZ));
+      ground["tag"] = "Ground";
+      ground["components"].push_back(
+          renderer(boxMesh({kGroundSize, 1, kGroundSize}),
+                   checkerMaterial(palette_.groundA, palette_.groundB, kGroundSize / 8, kGroundSize / 8, 0.0f)));
+      ground["components"].push_back(boxCollider({kGroundSize, 1, kGroundSize}));
+      root["children"].push_back(ground);
+      return root;
+    }
+    const float sea = low_ - LevelBuilder::kSeaBelowTrack;
+    json water = object("Sea", glm::vec3(0, sea, midZ));
+    water["components"].push_back(renderer({{"shape", "plane"}, {"size", json::array({kGroundSize, kGroundSize})}},
+                                           {{"color", "#2a78b8d0"}, {"glossiness", 0.9}}));
+    root["children"].push_back(water);
+    json zone = object("SeaSplash", glm::vec3(0, sea - 0.8f, midZ));
+    zone["tag"] = "LevelFail";
+    zone["components"].push_back(boxCollider({kGroundSize, 2.0f, kGroundSize}, true));
+    root["children"].push_back(zone);
+    json bed = object("SeaBed", glm::vec3(0, groundTop_ - 0.5f, midZ));
+    bed["components"].push_back(
+        renderer(boxMesh({kGroundSize, 1, kGroundSize}),
+                 checkerMaterial(palette_.groundA, palette_.groundB, kGroundSize / 8, kGroundSize / 8, 0.0f)));
+    bed["components"].push_back(boxCollider({kGroundSize, 1, kGroundSize}));
+    root["children"].push_back(bed);
+    return root;
+  }
+
+  const LevelSpec& spec_;
+  Palette palette_;
+  float low_ = 0.0f;
+  float groundTop_ = 0.0f;
+};
+
+}  // namespace
+
+nlohmann::json LevelBuilder::sceneFor(const LevelSpec& level) { return Writer(level).document(); }
+
+std::vector<std::unique_ptr<GameObject>> LevelBuilder::build(const LevelSpec& level, TemplateLibrary& templates) {
+  SceneBuilder builder(templates);
+  return builder.buildJson(sceneFor(level), str(level.file, " (built course)"));
+}
+
+}  // namespace fw

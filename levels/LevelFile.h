@@ -1,0 +1,64 @@
+#pragma once
+// Reads a level file into a LevelSpec. A file that is not valid JSON, or
+// that breaks the format below, is refused with one line naming the file and
+// the position: "file:line:column: malformed JSON: ..." for syntax, or
+// "file: at /course/2/height: expected ..., got ..." (a JSON pointer) for a
+// value. Unknown keys are refused too, so a misspelt key never goes unseen.
+//
+// Format (lengths in metres, angles in degrees, times in seconds; keys with
+// a value shown in brackets are optional and default to it; "comment" is
+// allowed in every object):
+//
+//   { "name": "Harbour Wall",              [the file name]
+//     "timeLimit": 90,                     1 .. 3600
+//     "scenery": "sea",                    ["meadow"] | "sea" (a causeway over water)
+//     "track": [                           one or more segments, end to end along +z
+//       { "length": 30 },                  length 1 .. 500
+//       { "length": 12, "slope": 10, "width": 5 },   [slope 0] -35 .. 35, [width: previous or 6] 1.5 .. 30
+//       { "length": 6, "gap": true }       [gap false]: no ground here
+//     ],
+//     "start": { "at": 2, "offset": 0 },   [at 2, offset 0]: on ground, before the finish
+//     "finish": { "at": 70 },              [at: track length - kRunOut, or the end of a short track]
+//     "course": [ objects, each with "type", "at" and [offset 0]:
+//       { "type": "ramp",   "at": 20, "length": 4, "height": 0.8, "width": 3 }
+//       { "type": "jump",   "at": 40, "length": 3, "height": 0.8, "gap": 4, "landing": 4, "width": 3,
+//                           "table": true }     table: a flat top over the gap; false: an open gap
+//       { "type": "bump",   "at": 55, "height": 0.12, "width": 0 }          width 0: the track's
+//       { "type": "hurdle", "at": 60, "size": [1.2, 0.6, 0.2], "loose": false }
+//       { "type": "coins",  "at": 10, "count": 5, "spacing": 2, "height": 0.9 }
+//       { "type": "water",  "at": 64, "length": 6, "width": 0, "depth": 1.2 }  below a gap
+//       { "type": "mover",  "at": 80, "from": -2.5, "to": 2.5, "speed": 0.05,
+//                           "size": [1, 1, 1], "height": 0, "hurdle": true }  speed: m per frame
+//       { "type": "spinner","at": 90, "axis": "Y", "speed": 90, "size": [4, 0.3, 0.3],
+//                           "height": 0.6, "hurdle": true }                speed: degrees per second
+//       { "type": "orbitCamera", "at": 100, "height": 3, "radius": 8, "speed": 27, "active": false }
+//     ],
+//     "characters": [ {...} ],             [[]] kept for the people beside the course
+//     "audiences": [ {...} ]               [[]]
+//   }
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "levels/LevelSpec.h"
+
+namespace fw {
+
+class LevelFile {
+ public:
+  // Track left after a default finish (m): a bicycle at full speed rolls
+  // about 10 m in the second before the finish holds it.
+  static constexpr float kRunOut = 15.0f;
+
+  struct Result {
+    std::shared_ptr<const LevelSpec> spec;  // null when refused
+    std::string error;                      // one line naming the file and position
+    bool ok() const { return spec != nullptr; }
+  };
+
+  static Result load(const std::filesystem::path& file);
+  // `displayName` names the source in messages.
+  static Result parse(const std::string& text, const std::string& displayName);
+};
+
+}  // namespace fw

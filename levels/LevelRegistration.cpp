@@ -1,0 +1,15 @@
+#include "levels/LevelRegistration.h"
+
+#include "engine/reflect/TypeRegistry.h"
+#include "levels/LevelCatalogue.h"
+#include "levels/LevelCourse.h"
+
+namespace fw {
+
+void registerLevelComponents() {
+  TypeRegistry& r = TypeRegistry::instance();
+  r.add<LevelCatalogue>("LevelCatalogue");
+  r.add<LevelCourse>("LevelCourse");
+}
+
+}  // namespace fw

@@ -1,0 +1,5 @@
+#pragma once
+// A character using what lies below it: allowed.
+#include "bike/controlHub.h"
+#include "common/RideLink.h"
+#include "levels/LevelSpec.h"

@@ -1,0 +1,3 @@
+#pragma once
+// A character reaching up into the ride: not allowed.
+#include "ride/GameManager.h"
