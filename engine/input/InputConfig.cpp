@@ -232,7 +232,8 @@ InputConfig::LoadResult InputConfig::parse(std::string_view jsonText, std::strin
   Json root;
   try {
     root = Json::parse(jsonText.begin(), jsonText.end());
-  } catch (const Json::parse_error& e) {
+  } catch (const Json::exception& e) {
+    // Syntax errors, and numbers too large for a double ("1e999").
     return LoadResult{std::nullopt, str(source, ": ", withoutExceptionTag(e.what()))};
   }
   try {

@@ -271,17 +271,22 @@ json SceneBuilder::parseText(const std::string& text, const std::string& display
   // Size and nesting are checked first: the parser and the recursive walks
   // after it never see a document past the limits.
   if (std::string refused = JsonGuard::check(text, displayName); !refused.empty()) throw SceneError(refused);
+  // nlohmann's messages start with a tag, "[json.exception.parse_error.101] ";
+  // the tag goes, the rest is kept whole.
+  auto untagged = [](std::string what) {
+    const std::size_t tagEnd = what.find("] ");
+    if (what.rfind("[json.exception.", 0) == 0 && tagEnd != std::string::npos) what.erase(0, tagEnd + 2);
+    return what;
+  };
   try {
     return json::parse(text);
   } catch (const json::parse_error& e) {
-    // nlohmann's message is "[json.exception.parse_error.101] parse error at
-    // line 2, column 14: syntax error while parsing ..."; its tag goes, the
-    // rest is kept whole.
-    std::string what = e.what();
-    const std::size_t tagEnd = what.rfind("] ", what.find(" parse error"));
-    if (what.rfind("[json.exception.", 0) == 0 && tagEnd != std::string::npos) what = what.substr(tagEnd + 2);
     const std::size_t byte = e.byte > 0 ? e.byte - 1 : 0;
-    throw SceneError(str(JsonGuard::position(text, byte, displayName), ": malformed JSON at byte ", byte, ": ", what));
+    throw SceneError(str(JsonGuard::position(text, byte, displayName), ": malformed JSON at byte ", byte, ": ",
+                         untagged(e.what())));
+  } catch (const json::exception& e) {
+    // A number too large for a double ("1e999") is an out_of_range error with no position of its own.
+    throw SceneError(str(displayName, ": malformed JSON: ", untagged(e.what())));
   }
 }
 

@@ -74,7 +74,9 @@ TEST_F(SceneLoadTest, BadFilesAreRefusedWithPositionAndTheSceneStays) {
       {R"({"objects":[{"name":"A","colour":1}]})", "/objects/0/colour"},
       {R"({"objects":[{"name":"A","position":[1,2]}]})", "an array of 3 finite numbers"},
       // Whole parser messages with the byte position, not cut mid-word.
-      {R"({"objects": tru})", "bad.json:1:13: malformed JSON at byte 12: parse error at line 1, column 15: syntax error"},
+      {R"({"objects": tru})", "bad.json:1:16: malformed JSON at byte 15: parse error at line 1, column 16: syntax error while parsing value - "
+       "invalid literal; last read: '\"objects\": tru}'"},
+      {R"({"objects":[{"name":"A","position":[1e999,0,0]}]})", "bad.json: malformed JSON: number overflow parsing '1e999'"},
       // Numbers out of the field's range, named by their JSON pointer.
       {R"({"objects":[{"name":"A","position":[1e308,0,0]}]})", "/objects/0/position: expected an array of 3 finite"},
       {R"({"objects":[{"name":"A","components":[{"type":"Fields","count":1099511627776}]}]})",
