@@ -88,6 +88,11 @@ struct FieldTraits<T, std::enable_if_t<std::is_integral_v<T> && !std::is_same_v<
   static const char* name() { return "integer"; }
   static void read(T& v, const nlohmann::json& j, FieldContext& ctx) {
     if (!j.is_number_integer()) ctx.fail("an integer");
+    // Unsigned fields are bit masks: -1 is the usual way to write "every bit".
+    if (std::is_unsigned_v<T> && j.is_number_integer() && !j.is_number_unsigned() && j.get<std::int64_t>() == -1) {
+      v = std::numeric_limits<T>::max();
+      return;
+    }
     if (!detail::integerFits<T>(j)) {
       ctx.fail(str("an integer from ", +std::numeric_limits<T>::min(), " to ", +std::numeric_limits<T>::max()));
     }
