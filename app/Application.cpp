@@ -16,6 +16,7 @@
 #include "common/PrefKeys.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
+#include "engine/core/StopRequest.h"
 #include "engine/core/World.h"
 #include "engine/input/InputConfig.h"
 #include "engine/input/InputSystem.h"
@@ -29,12 +30,6 @@
 namespace fw {
 
 namespace {
-
-// Set by SIGINT/SIGTERM; the loop turns it into a clean quit, so a stopped
-// run still tears its scene down and closes the store.
-volatile std::sig_atomic_t gStopSignal = 0;
-
-extern "C" void onStopSignal(int) { gStopSignal = 1; }
 
 // Frames that nothing else paces (headless, or no vsync) are held to this
 // rate, so an idle game does not spin a core. --fixed-dt runs are not held:
@@ -100,9 +95,9 @@ int Application::fail(const std::string& message) const {
 }
 
 int Application::run() {
-  gStopSignal = 0;
-  std::signal(SIGINT, onStopSignal);
-  std::signal(SIGTERM, onStopSignal);
+  // SIGINT/SIGTERM: start-up steps and the loop turn the request into a
+  // clean stop, so a stopped run still tears its scene down and closes the store.
+  StopRequest::install();
 
   if (int status = startUp(); status >= 0) return status;
   runFrames();
@@ -131,6 +126,13 @@ int Application::startUp() {
   auto stepDone = [&step](const char* what) {
     Log::debug("APP", str("start-up: ", what, " took ", msSince(step), " ms"));
     step = Clock::now();
+    return StopRequest::requested();
+  };
+  // A terminate request during start-up ends it after the step that saw it.
+  auto stopped = [](const char* during) {
+    Log::info("APP", str("start-up stopped by ", StopRequest::signal() == SIGINT ? "SIGINT" : "SIGTERM",
+                         " during ", during));
+    return AppOptions::kExitOk;
   };
   // A drive script is read first: a bad one is a bad command line.
   std::vector<DriveEvent> driveEvents;
@@ -172,15 +174,15 @@ int Application::startUp() {
     std::string why;
     if (!frameStats_.open(options_.frameStats, gProgramStart, why)) return fail(str("cannot start: ", why));
   }
-  stepDone("preferences and options");
+  if (stepDone("preferences and options")) return stopped("preferences and options");
 
   registerComponents();
-  stepDone("component registration");
+  if (stepDone("component registration")) return stopped("component registration");
 
   std::filesystem::path bindings = Content::path("input.json");
   InputConfig::LoadResult config = InputConfig::load(bindings.string());
   if (!config.ok()) return fail(str("cannot start: ", config.error));
-  stepDone("input bindings");
+  if (stepDone("input bindings")) return stopped("input bindings");
 
   std::unique_ptr<SdlPlatform> platform;
   if (!options_.headless) {
@@ -193,7 +195,7 @@ int Application::startUp() {
       return AppOptions::kExitStartupError;
     }
     if (!platform) return fail(str("cannot open the game window: ", why));
-    stepDone("window and GL context");
+    if (stepDone("window and GL context")) return stopped("window and GL context");
   }
 
   world_ = std::make_unique<World>();
@@ -206,7 +208,7 @@ int Application::startUp() {
   if (options_.headless) {
     if (Renderer* renderer = Renderer::of(world_.get())) renderer->setHeadlessPasses(false);
   }
-  stepDone("engine systems");
+  if (stepDone("engine systems")) return stopped("engine systems");
 
   SceneManager& scenes = world_->scenes();
   scenes.setBuildList(BuildList::scenes());
@@ -214,10 +216,11 @@ int Application::startUp() {
                 : options_.sceneIndex         ? scenes.loadScene(*options_.sceneIndex)
                 : !options_.sceneName.empty() ? scenes.loadScene(options_.sceneName)
                                               : scenes.loadScene(kDefaultStartScene);
+  if (StopRequest::requested()) return stopped("the start scene's load");
   if (!loaded) return fail(str("cannot start: ", scenes.lastError()));
   // Swap the start scene in now, so the first frame already runs it.
   scenes.endOfFrame();
-  stepDone("start scene");
+  if (stepDone("start scene")) return stopped("the start scene's activation");
   if (!options_.driveScript.empty()) {
     GameObject* driver = world_->createObject("DriveScript");
     driver->addComponent<DriveScript>()->setEvents(std::move(driveEvents));
@@ -276,7 +279,7 @@ void Application::runFrames() {
   const bool paced = options_.fixedDt || (platform_ != nullptr && platform_->vsync());
   Clock::time_point previous = Clock::now();
   for (;;) {
-    if (gStopSignal != 0) world_->requestQuit();
+    if (StopRequest::requested()) world_->requestQuit();
     if (world_->quitRequested()) break;
     if (options_.frames && framesRun_ >= *options_.frames) break;
 

@@ -68,6 +68,10 @@ std::string inputList() {
 
 DriveScript::ParseResult DriveScript::parse(const std::string& text) {
   ParseResult result;
+  if (text.size() > kMaxBytes) {
+    result.error = str(text.size(), " bytes, more than the ", kMaxBytes, " a drive script may hold");
+    return result;
+  }
   std::istringstream lines(text);
   std::string raw;
   int lineNo = 0;
@@ -88,8 +92,8 @@ DriveScript::ParseResult DriveScript::parse(const std::string& text) {
       return refuse(str("expected \"<game seconds> <input> <value>\", got ", tokens.size(), " words"));
     }
     double time = 0.0;
-    if (!parseNumber(tokens[0], time) || time < 0.0) {
-      return refuse(str("time \"", tokens[0], "\" is not a number of seconds >= 0"));
+    if (!parseNumber(tokens[0], time) || time < 0.0 || time > kMaxTime) {
+      return refuse(str("time \"", tokens[0], "\" is not a number of seconds from 0 to ", kMaxTime));
     }
     if (time < lastTime) return refuse(str("time ", tokens[0], " goes back before ", lastTime));
     const InputName* input = findInput(tokens[1]);
@@ -109,6 +113,13 @@ DriveScript::ParseResult DriveScript::parse(const std::string& text) {
 }
 
 DriveScript::ParseResult DriveScript::load(const std::filesystem::path& file) {
+  std::error_code ec;
+  const std::uintmax_t size = std::filesystem::file_size(file, ec);
+  if (!ec && size > kMaxBytes) {
+    ParseResult result;
+    result.error = str(size, " bytes, more than the ", kMaxBytes, " a drive script may hold");
+    return result;
+  }
   std::ifstream in(file, std::ios::binary);
   if (!in) {
     ParseResult result;

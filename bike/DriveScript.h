@@ -16,8 +16,9 @@
 // 0.8993): Vertical, Horizontal, VerticalMassShift, HorizontalMassShift.
 // Buttons (value 0 released or 1 held): X or rearBrakeOn, R or restartBike,
 // RightShift or fullRestartBike, C or reverse. A value holds until a later
-// event changes it. Times are game seconds from the start of the ride and
-// never go backwards.
+// event changes it. Times are game seconds from the start of the ride, from
+// 0 to kMaxTime (an hour, the longest time limit a level may have), and never
+// go backwards.
 //
 // While it runs it reports once per game second (t = 0, 1, 2, ...) on the
 // first bicycle of the scene:
@@ -53,6 +54,10 @@ class DriveScript : public Component {
  public:
   // Game seconds the ride goes on after the last event.
   static constexpr double kRunOut = 2.0;
+  // Latest event time (game seconds): no ride lasts longer than a level's longest time limit.
+  static constexpr double kMaxTime = 3600.0;
+  // Largest script text (bytes); a script of an hour's events is a few KB.
+  static constexpr std::size_t kMaxBytes = 1u << 20;
   // Real seconds of held game time (time scale below kHeldScale) before the replay gives up.
   static constexpr double kHeldSeconds = 3.0;
   static constexpr float kHeldScale = 1e-3f;

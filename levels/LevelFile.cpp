@@ -83,13 +83,27 @@ class Reader {
     if (doc.contains("course")) {
       const json& c = doc["course"];
       if (!c.is_array()) fail("/course", "a list of course objects", c);
-      for (std::size_t i = 0; i < c.size(); ++i) level.course.push_back(readItem(c[i], str("/course/", i), level));
+      if (c.size() > LevelFile::kMaxItems) {
+        fail(str("/course/", LevelFile::kMaxItems), str("at most ", LevelFile::kMaxItems, " course objects"),
+             json(c.size()));
+      }
+      int coins = 0;
+      for (std::size_t i = 0; i < c.size(); ++i) {
+        level.course.push_back(readItem(c[i], str("/course/", i), level));
+        if (level.course.back().kind != LevelSpec::Kind::Coins) continue;
+        coins += level.course.back().count;
+        if (coins > LevelFile::kMaxCoins) {
+          fail(str("/course/", i, "/count"), str("at most ", LevelFile::kMaxCoins, " coins in a level"), json(coins));
+        }
+      }
     }
     for (const char* key : {"characters", "audiences"}) {
       if (!doc.contains(key)) continue;
       const json& list = doc[key];
       std::string ptr = str("/", key);
       if (!list.is_array()) fail(ptr, "a list of objects", list);
+      const std::size_t most = std::string(key) == "characters" ? LevelFile::kMaxCharacters : LevelFile::kMaxAudiences;
+      if (list.size() > most) fail(str(ptr, "/", most), str("at most ", most, " entries"), json(list.size()));
       for (std::size_t i = 0; i < list.size(); ++i) {
         if (!list[i].is_object()) fail(str(ptr, "/", i), "an object", list[i]);
       }
@@ -151,7 +165,12 @@ class Reader {
     if (!doc.contains("track")) fail("/track", "a list of track segments", json());
     const json& t = doc["track"];
     if (!t.is_array() || t.empty()) fail("/track", "a list of one or more track segments", t);
+    if (t.size() > LevelFile::kMaxSegments) {
+      fail(str("/track/", LevelFile::kMaxSegments), str("at most ", LevelFile::kMaxSegments, " track segments"),
+           json(t.size()));
+    }
     float width = 6.0f;
+    float length = 0.0f;  // m
     for (std::size_t i = 0; i < t.size(); ++i) {
       std::string ptr = str("/track/", i);
       const json& s = t[i];
@@ -163,6 +182,10 @@ class Reader {
       seg.slope = number(s, ptr, "slope", 0, -35, 35, "a slope in degrees");
       seg.width = width = number(s, ptr, "width", width, 1.5f, 30, "a width in metres");
       seg.gap = flag(s, ptr, "gap", false);
+      length += seg.length;
+      if (length > LevelFile::kMaxLength) {
+        fail(ptr + "/length", str("a track of at most ", LevelFile::kMaxLength, " m in all"), json(length));
+      }
       level.track.push_back(seg);
     }
   }

@@ -36,6 +36,15 @@
 //     "characters": [ {...} ],             [[]] kept for the people beside the course
 //     "audiences": [ {...} ]               [[]]
 //   }
+//
+// Limits, so that no file asks for unbounded work (the shipped levels use at
+// most 19 segments, 500 m of track, 54 course objects, 101 coins, 8
+// characters and 3 audiences): at most kMaxSegments segments, kMaxLength m of
+// track in all, kMaxItems course objects, 100 coins per line, kMaxCoins coins
+// in all, kMaxCharacters characters and kMaxAudiences audiences. A file past
+// one is refused at the first entry over it ("at /track/200: expected at most
+// 200 track segments, got 100000"). Every JSON file is also held to 16 MiB and
+// 128 levels of nesting (engine/scene/JsonGuard.h).
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -49,6 +58,13 @@ class LevelFile {
   // Track left after a default finish (m): a bicycle at full speed rolls
   // about 10 m in the second before the finish holds it.
   static constexpr float kRunOut = 15.0f;
+
+  static constexpr std::size_t kMaxSegments = 200;
+  static constexpr float kMaxLength = 5000.0f;  // m of track, all segments together
+  static constexpr std::size_t kMaxItems = 1000;
+  static constexpr int kMaxCoins = 2000;
+  static constexpr std::size_t kMaxCharacters = 200;
+  static constexpr std::size_t kMaxAudiences = 50;
 
   struct Result {
     std::shared_ptr<const LevelSpec> spec;  // null when refused

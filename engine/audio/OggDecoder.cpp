@@ -33,6 +33,7 @@ std::size_t readMemory(void* out, std::size_t itemSize, std::size_t items, void*
   std::size_t want = itemSize * items;
   std::size_t left = r->size - r->pos;
   std::size_t n = want < left ? want : left;
+  if (n == 0) return 0;  // an empty clip has no data pointer to copy from
   std::memcpy(out, r->data + r->pos, n);
   r->pos += n;
   return n / itemSize;

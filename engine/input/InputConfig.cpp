@@ -11,6 +11,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/input/InputNames.h"
+#include "engine/scene/JsonGuard.h"
 
 namespace fw {
 
@@ -224,10 +225,15 @@ InputConfig::LoadResult InputConfig::load(const std::string& path) {
 }
 
 InputConfig::LoadResult InputConfig::parse(std::string_view jsonText, std::string_view source) {
+  // Size and nesting limits first, as for every JSON data file.
+  if (std::string refused = JsonGuard::check(jsonText, std::string(source)); !refused.empty()) {
+    return LoadResult{std::nullopt, refused};
+  }
   Json root;
   try {
     root = Json::parse(jsonText.begin(), jsonText.end());
-  } catch (const Json::parse_error& e) {
+  } catch (const Json::exception& e) {
+    // Syntax errors, and numbers too large for a double ("1e999").
     return LoadResult{std::nullopt, str(source, ": ", withoutExceptionTag(e.what()))};
   }
   try {

@@ -22,8 +22,7 @@ void FieldTraits<Color>::read(Color& v, const nlohmann::json& j, FieldContext& c
   if (!j.is_array() || (j.size() != 3 && j.size() != 4)) ctx.fail(expected);
   float c[4] = {1, 1, 1, 1};
   for (size_t i = 0; i < j.size(); ++i) {
-    if (!j[i].is_number()) ctx.fail(expected);
-    c[i] = j[i].get<float>();
+    c[i] = detail::finiteFloat(j[i], ctx, expected);
   }
   v = Color(c[0], c[1], c[2], c[3]);
 }
@@ -35,7 +34,7 @@ void FieldTraits<AnimationCurve>::read(AnimationCurve& v, const nlohmann::json& 
   for (const auto& k : j) {
     if (!k.is_array() || (k.size() != 2 && k.size() != 4)) ctx.fail(expected);
     for (const auto& x : k) {
-      if (!x.is_number()) ctx.fail(expected);
+      if (!detail::floatFits<float>(x)) ctx.fail(str(expected, ", finite numbers"));
     }
     CurveKey key{k[0].get<float>(), k[1].get<float>(), 0.0f, 0.0f};
     if (k.size() == 4) {

@@ -2,6 +2,9 @@
 // How a field type reads from scene JSON, copies, and remaps references when
 // an object tree is copied. Later subsystems add specialisations for their own
 // asset types next to those types.
+#include <cmath>
+#include <cstdint>
+#include <limits>
 #include <string>
 #include <type_traits>
 #include <vector>
@@ -10,6 +13,7 @@
 #include <glm/gtc/quaternion.hpp>
 #include <nlohmann/json.hpp>
 
+#include "engine/core/Log.h"
 #include "engine/core/Ref.h"
 #include "engine/math/AnimationCurve.h"
 #include "engine/math/Color.h"
@@ -25,6 +29,42 @@ class Component;
 
 template <typename T, typename Enable = void>
 struct FieldTraits;
+
+// Numbers from files are range-checked before they are stored: an integer
+// must fit the field's type (2^40 is not taken as a wrapped int, -1 not as a
+// huge unsigned count), and a float must be finite in the field's type (1e308
+// is not taken as a float's infinity).
+namespace detail {
+template <typename T>
+bool integerFits(const nlohmann::json& j) {
+  constexpr auto kMax = static_cast<std::uint64_t>(std::numeric_limits<T>::max());
+  if (j.is_number_unsigned()) return j.get<std::uint64_t>() <= kMax;
+  if (!j.is_number_integer()) return false;
+  const std::int64_t v = j.get<std::int64_t>();
+  if (v < 0) return std::is_signed_v<T> && v >= static_cast<std::int64_t>(std::numeric_limits<T>::min());
+  return static_cast<std::uint64_t>(v) <= kMax;
+}
+
+template <typename T>
+bool floatFits(const nlohmann::json& j) {
+  if (!j.is_number()) return false;
+  const double v = j.get<double>();
+  return std::isfinite(v) && std::fabs(v) <= static_cast<double>(std::numeric_limits<T>::max());
+}
+
+// The integer in `j`, or the context's error when it is not one within lo..hi.
+template <typename T>
+T integerIn(const nlohmann::json& j, FieldContext& ctx, T lo, T hi, const std::string& what) {
+  if (!integerFits<T>(j) || j.get<T>() < lo || j.get<T>() > hi) ctx.fail(what);
+  return j.get<T>();
+}
+
+// A finite float from `j`, or the context's error naming `what`.
+inline float finiteFloat(const nlohmann::json& j, FieldContext& ctx, const std::string& what) {
+  if (!floatFits<float>(j)) ctx.fail(what);
+  return j.get<float>();
+}
+}  // namespace detail
 
 // Defaults for value types: copy by assignment, nothing to remap or label.
 template <typename T>
@@ -48,6 +88,14 @@ struct FieldTraits<T, std::enable_if_t<std::is_integral_v<T> && !std::is_same_v<
   static const char* name() { return "integer"; }
   static void read(T& v, const nlohmann::json& j, FieldContext& ctx) {
     if (!j.is_number_integer()) ctx.fail("an integer");
+    // Unsigned fields are bit masks: -1 is the usual way to write "every bit".
+    if (std::is_unsigned_v<T> && j.is_number_integer() && !j.is_number_unsigned() && j.get<std::int64_t>() == -1) {
+      v = std::numeric_limits<T>::max();
+      return;
+    }
+    if (!detail::integerFits<T>(j)) {
+      ctx.fail(str("an integer from ", +std::numeric_limits<T>::min(), " to ", +std::numeric_limits<T>::max()));
+    }
     v = j.get<T>();
   }
 };
@@ -56,8 +104,8 @@ template <typename T>
 struct FieldTraits<T, std::enable_if_t<std::is_enum_v<T>>> : ValueFieldTraits<T> {
   static const char* name() { return "enum (integer)"; }
   static void read(T& v, const nlohmann::json& j, FieldContext& ctx) {
-    if (!j.is_number_integer()) ctx.fail("an integer enum value");
-    v = static_cast<T>(j.get<int>());
+    if (!detail::integerFits<std::underlying_type_t<T>>(j)) ctx.fail("an integer enum value");
+    v = static_cast<T>(j.get<std::underlying_type_t<T>>());
   }
 };
 
@@ -66,6 +114,7 @@ struct FieldTraits<T, std::enable_if_t<std::is_floating_point_v<T>>> : ValueFiel
   static const char* name() { return "number"; }
   static void read(T& v, const nlohmann::json& j, FieldContext& ctx) {
     if (!j.is_number()) ctx.fail("a number");
+    if (!detail::floatFits<T>(j)) ctx.fail(str("a finite number within +-", std::numeric_limits<T>::max()));
     v = j.get<T>();
   }
 };
@@ -83,8 +132,7 @@ namespace detail {
 inline void readFloats(float* out, int n, const nlohmann::json& j, FieldContext& ctx, const char* what) {
   if (!j.is_array() || static_cast<int>(j.size()) != n) ctx.fail(what);
   for (int i = 0; i < n; ++i) {
-    if (!j[static_cast<size_t>(i)].is_number()) ctx.fail(what);
-    out[i] = j[static_cast<size_t>(i)].get<float>();
+    out[i] = finiteFloat(j[static_cast<size_t>(i)], ctx, str(what, ", each finite"));
   }
 }
 }  // namespace detail

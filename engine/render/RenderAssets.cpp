@@ -16,6 +16,8 @@
 #include "engine/render/ProceduralTextures.h"
 #include "engine/render/Texture2D.h"
 #include "engine/scene/Content.h"
+#include "engine/scene/SceneBuilder.h"
+#include "engine/scene/SceneError.h"
 
 namespace fw {
 
@@ -131,12 +133,11 @@ bool isFileReference(const std::string& s) {
 }
 
 json readJsonFile(const std::filesystem::path& file) {
-  std::ifstream in(file);
-  if (!in) refuse(str("a readable file (", file.string(), ")"));
+  // The scene reader's parse: size and nesting limits, then the parser's whole message.
   try {
-    return json::parse(in);
-  } catch (const json::parse_error& e) {
-    refuse(str("valid JSON in ", file.string(), " (", e.what(), ")"));
+    return SceneBuilder::parseFile(file);
+  } catch (const SceneError& e) {
+    refuse(str("a readable, valid JSON file (", e.what(), ")"));
   }
 }
 

@@ -168,13 +168,11 @@ struct FieldTraits<std::shared_ptr<RenderTexture>> : detail::SharedAssetTraits<R
     if (!j.is_object() || !j.contains("width") || !j.contains("height")) ctx.fail(expected);
     auto size = [&](const char* k) {
       const nlohmann::json& s = j[k];
-      if (!s.is_number_integer() || s.get<int>() < 1 || s.get<int>() > RenderTexture::kMaxSize) ctx.fail(expected);
-      return s.get<int>();
+      return detail::integerIn<int>(s, ctx, 1, RenderTexture::kMaxSize, expected);
     };
     int depth = 24;
     if (j.contains("depth")) {
-      if (!j["depth"].is_number_integer()) ctx.fail(expected);
-      depth = j["depth"].get<int>();
+      depth = detail::integerIn<int>(j["depth"], ctx, 0, 32, expected);
     }
     v = std::make_shared<RenderTexture>(size("width"), size("height"), depth);
   }
@@ -184,12 +182,13 @@ template <>
 struct FieldTraits<FloatRange> : ValueFieldTraits<FloatRange> {
   static const char* name() { return "number or [min, max]"; }
   static void read(FloatRange& v, const nlohmann::json& j, FieldContext& ctx) {
+    const char* expected = "a finite number or [min, max]";
     if (j.is_number()) {
-      v = FloatRange(j.get<float>());
+      v = FloatRange(detail::finiteFloat(j, ctx, expected));
       return;
     }
-    if (!j.is_array() || j.size() != 2 || !j[0].is_number() || !j[1].is_number()) ctx.fail("a number or [min, max]");
-    float lo = j[0].get<float>(), hi = j[1].get<float>();
+    if (!j.is_array() || j.size() != 2) ctx.fail(expected);
+    float lo = detail::finiteFloat(j[0], ctx, expected), hi = detail::finiteFloat(j[1], ctx, expected);
     if (hi < lo) std::swap(lo, hi);
     v = FloatRange(lo, hi);
   }
@@ -197,18 +196,25 @@ struct FieldTraits<FloatRange> : ValueFieldTraits<FloatRange> {
 
 template <>
 struct FieldTraits<ParticleBurst> : ValueFieldTraits<ParticleBurst> {
+  static constexpr int kMaxBurstCount = 100000;
+  static constexpr int kMaxBurstCycles = 100000;
   static const char* name() { return "burst"; }
   static void read(ParticleBurst& v, const nlohmann::json& j, FieldContext& ctx) {
-    const char* expected = "a burst: {\"time\": 0, \"count\": 30, \"cycles\": 1, \"interval\": 0.1}";
+    // Counts are bounded like the particle pool (at most kMaxBurstCount per
+    // burst and kMaxBurstCycles cycles); times are finite seconds >= 0.
+    const std::string expected =
+        str("a burst: {\"time\": 0, \"count\": 30, \"cycles\": 1, \"interval\": 0.1} (count 0..", kMaxBurstCount,
+            ", cycles 1..", kMaxBurstCycles, ", times finite and >= 0)");
     if (!j.is_object() || !j.contains("count")) ctx.fail(expected);
     ParticleBurst b;
     for (auto it = j.begin(); it != j.end(); ++it) {
       const std::string& k = it.key();
       const nlohmann::json& x = it.value();
-      if (k == "time" && x.is_number() && x.get<float>() >= 0.0f) b.time = x.get<float>();
-      else if (k == "count" && x.is_number_integer() && x.get<int>() >= 0) b.count = x.get<int>();
-      else if (k == "cycles" && x.is_number_integer() && x.get<int>() >= 1) b.cycles = x.get<int>();
-      else if (k == "interval" && x.is_number() && x.get<float>() >= 0.0f) b.interval = x.get<float>();
+      const bool time = detail::floatFits<float>(x) && x.get<float>() >= 0.0f;
+      if (k == "time" && time) b.time = x.get<float>();
+      else if (k == "count") b.count = detail::integerIn<int>(x, ctx, 0, kMaxBurstCount, expected);
+      else if (k == "cycles") b.cycles = detail::integerIn<int>(x, ctx, 1, kMaxBurstCycles, expected);
+      else if (k == "interval" && time) b.interval = x.get<float>();
       else ctx.fail(expected);
     }
     v = b;

@@ -8,10 +8,13 @@
 #include "engine/core/Layers.h"
 #include "engine/core/Log.h"
 #include "engine/core/ObjectCloner.h"
+#include "engine/core/StopRequest.h"
 #include "engine/math/Euler.h"
 #include "engine/reflect/FieldContext.h"
+#include "engine/reflect/FieldTraits.h"
 #include "engine/reflect/TypeRegistry.h"
 #include "engine/scene/Content.h"
+#include "engine/scene/JsonGuard.h"
 #include "engine/scene/SceneError.h"
 #include "engine/scene/TemplateLibrary.h"
 
@@ -25,19 +28,6 @@ std::string shortDump(const json& j) {
   std::string s = j.dump();
   if (s.size() > 60) s = s.substr(0, 57) + "...";
   return s;
-}
-
-void lineColumn(const std::string& text, std::size_t byte, std::size_t& line, std::size_t& column) {
-  line = 1;
-  column = 1;
-  for (std::size_t i = 0; i < byte && i < text.size(); ++i) {
-    if (text[i] == '\n') {
-      ++line;
-      column = 1;
-    } else {
-      ++column;
-    }
-  }
 }
 
 std::size_t countObjects(const json& list) {
@@ -144,6 +134,8 @@ class Build : public FieldContext {
   }
 
   GameObject* buildObject(const json& o, const std::string& ptr) {
+    // A terminate request stops a long build here, nothing half-built kept.
+    if (StopRequest::requested()) throw SceneError(str(file_, ": at ", ptr, ": building stopped by a terminate request"));
     if (!o.is_object()) failAt(ptr, "an object entry", o);
     static const char* kKeys[] = {"name", "tag", "layer", "active", "position", "rotation", "scale",
                                   "template", "components", "children", "comment"};
@@ -231,8 +223,10 @@ class Build : public FieldContext {
   }
 
   glm::vec3 vec3At(const json& j, const std::string& ptr) {
-    if (!j.is_array() || j.size() != 3 || !j[0].is_number() || !j[1].is_number() || !j[2].is_number()) {
-      failAt(ptr, "an array of 3 numbers", j);
+    // Finite as floats: 1e308 would be an infinity in the transform.
+    if (!j.is_array() || j.size() != 3 || !detail::floatFits<float>(j[0]) || !detail::floatFits<float>(j[1]) ||
+        !detail::floatFits<float>(j[2])) {
+      failAt(ptr, "an array of 3 finite numbers", j);
     }
     return {j[0].get<float>(), j[1].get<float>(), j[2].get<float>()};
   }
@@ -274,19 +268,35 @@ class Build : public FieldContext {
 }  // namespace
 
 json SceneBuilder::parseText(const std::string& text, const std::string& displayName) {
+  // Size and nesting are checked first: the parser and the recursive walks
+  // after it never see a document past the limits.
+  if (std::string refused = JsonGuard::check(text, displayName); !refused.empty()) throw SceneError(refused);
+  // nlohmann's messages start with a tag, "[json.exception.parse_error.101] ";
+  // the tag goes, the rest is kept whole.
+  auto untagged = [](std::string what) {
+    const std::size_t tagEnd = what.find("] ");
+    if (what.rfind("[json.exception.", 0) == 0 && tagEnd != std::string::npos) what.erase(0, tagEnd + 2);
+    return what;
+  };
   try {
     return json::parse(text);
   } catch (const json::parse_error& e) {
-    std::size_t line, column;
-    lineColumn(text, e.byte > 0 ? e.byte - 1 : 0, line, column);
-    std::string what = e.what();
-    std::size_t colon = what.find("error");
-    throw SceneError(str(displayName, ":", line, ":", column, ": malformed JSON: ",
-                         colon == std::string::npos ? what : what.substr(colon)));
+    const std::size_t byte = e.byte > 0 ? e.byte - 1 : 0;
+    throw SceneError(str(JsonGuard::position(text, byte, displayName), ": malformed JSON at byte ", byte, ": ",
+                         untagged(e.what())));
+  } catch (const json::exception& e) {
+    // A number too large for a double ("1e999") is an out_of_range error with no position of its own.
+    throw SceneError(str(displayName, ": malformed JSON: ", untagged(e.what())));
   }
 }
 
 json SceneBuilder::parseFile(const std::filesystem::path& file) {
+  std::error_code ec;
+  const std::uintmax_t size = std::filesystem::file_size(file, ec);
+  if (!ec && size > JsonGuard::kMaxBytes) {
+    throw SceneError(str(file.string(), ": ", size, " bytes, more than the ", JsonGuard::kMaxBytes,
+                         " a data file may hold"));
+  }
   std::ifstream in(file, std::ios::binary);
   if (!in) throw SceneError(str(file.string(), ": cannot be read"));
   std::stringstream ss;

@@ -34,6 +34,7 @@ namespace fs = std::filesystem;
 
 struct RunResult {
   int exitCode = -1;  // -1: killed or did not finish
+  bool terminated = false;  // SIGTERM was sent
   std::string out;
   std::string err;
 };
@@ -44,6 +45,8 @@ std::string readFile(const fs::path& file) {
   s << in.rdbuf();
   return s.str();
 }
+
+bool contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
 
 // A fresh folder under the system temp folder, removed at the end of the test.
 class TempDir {
@@ -64,9 +67,10 @@ class TempDir {
 };
 
 // Runs freewheel with `args`; `unset` names variables removed from the child's
-// environment, `set` adds or replaces variables. Kills it after 60 s.
+// environment, `set` adds or replaces variables. Kills it after 60 s. With
+// `terminateOn`, sends SIGTERM once its stderr shows that text.
 RunResult runFreewheel(const std::vector<std::string>& args, const std::vector<std::string>& unset = {},
-                       const std::map<std::string, std::string>& set = {}) {
+                       const std::map<std::string, std::string>& set = {}, const std::string& terminateOn = {}) {
   TempDir io;
   fs::path outFile = io.path() / "stdout.txt";
   fs::path errFile = io.path() / "stderr.txt";
@@ -109,6 +113,10 @@ RunResult runFreewheel(const std::vector<std::string>& args, const std::vector<s
   for (;;) {
     pid_t done = waitpid(pid, &status, WNOHANG);
     if (done == pid) break;
+    if (!terminateOn.empty() && !result.terminated && contains(readFile(errFile), terminateOn)) {
+      kill(pid, SIGTERM);
+      result.terminated = true;
+    }
     if (std::chrono::steady_clock::now() > deadline) {
       kill(pid, SIGKILL);
       waitpid(pid, &status, 0);
@@ -122,8 +130,6 @@ RunResult runFreewheel(const std::vector<std::string>& args, const std::vector<s
   result.err = readFile(errFile);
   return result;
 }
-
-bool contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
 
 TEST(FreewheelProgram, HeadlessRunEndsCleanlyAndOpensTheStore) {
   TempDir data;
@@ -205,6 +211,27 @@ TEST(FreewheelProgram, BrokenContentIsAStartupError) {
   EXPECT_EQ(r.exitCode, 1);
   EXPECT_TRUE(contains(r.err, "freewheel: cannot start: ")) << r.err;
   EXPECT_TRUE(contains(r.err, "Horizontal")) << r.err;
+}
+
+// A terminate request during a long start-up (a start scene of a million
+// objects) stops the loading and exits cleanly, without running a frame.
+TEST(FreewheelProgram, TerminateDuringStartUpStopsLoadingAndExitsCleanly) {
+  TempDir data;
+  fs::path content = data.path() / "content";
+  fs::create_directories(content / "scenes");
+  fs::copy_file(fs::path(FW_SOURCE_DIR) / "content" / "input.json", content / "input.json");
+  {
+    std::ofstream scene(content / "scenes" / "MainMenu.json");
+    scene << "{\"objects\": [";
+    for (int i = 0; i < 1000000; ++i) scene << (i ? "," : "") << "{\"name\":\"o\"}";
+    scene << "]}";
+  }
+  RunResult r = runFreewheel({"--headless", "--frames", "1000", "--data-dir", data.path().string()}, {},
+                             {{"FREEWHEEL_CONTENT_DIR", content.string()}}, "Freewheel starting");
+  ASSERT_TRUE(r.terminated) << r.err;
+  EXPECT_EQ(r.exitCode, 0) << r.err;
+  EXPECT_TRUE(contains(r.err, "start-up stopped by SIGTERM during ")) << r.err;
+  EXPECT_FALSE(contains(r.err, "Freewheel stopped after")) << r.err;
 }
 
 TEST(FreewheelProgram, NoDisplayWithoutHeadlessExplainsItself) {

@@ -55,6 +55,8 @@ TEST(DriveScriptParse, RefusesABadLineByItsNumber) {
       {"1 Vertical nan", "not a number"},
       {"1 X 0.5", "value 0 or 1"},
       {"0.5 X 1", "goes back before 1"},
+      {"1e308 Vertical 0", "time \"1e308\" is not a number of seconds from 0 to 3600"},
+      {"inf Vertical 0", "time \"inf\""},
   };
   for (const Case& c : cases) {
     DriveScript::ParseResult p = DriveScript::parse(std::string("# first\n1 Vertical 0.5\n") + c.line + "\n");

@@ -90,7 +90,7 @@ TEST(LevelFormatTest, BadFilesAreRefusedNamingTheFileAndThePosition) {
     const char* message;
   };
   const std::string track = R"("track": [{"length": 20}, {"length": 5, "gap": true}, {"length": 20}])";
-  const std::vector<Case> cases = {
+  std::vector<Case> cases = {
       {"{\"timeLimit\": 30,\n  \"track\": [ }", "test.json:2:14: malformed JSON"},
       {"[1, 2]", "test.json: at /: expected a level object"},
       {"{" + track + "}", "at /timeLimit: expected the level's time limit"},
@@ -122,7 +122,34 @@ TEST(LevelFormatTest, BadFilesAreRefusedNamingTheFileAndThePosition) {
        "at /course/0/size: expected a size [x, y, z]"},
       {R"({"timeLimit": 30, "characters": {"at": 3}, )" + track + "}", "at /characters: expected a list of objects"},
       {R"({"timeLimit": 30, "audiences": [3], )" + track + "}", "at /audiences/0: expected an object"},
+      {R"({"timeLimit": 1e308, )" + track + "}", "at /timeLimit: expected a time limit in seconds from 1 to 3600"},
+      {R"({"timeLimit": 30, "course": [{"type": "coins", "at": 4, "count": -3}], )" + track + "}",
+       "at /course/0/count: expected a whole number of coins from 1 to 100, got -3"},
   };
+  // Levels that ask for unbounded work are refused at the first entry past a limit.
+  auto repeat = [](const std::string& entry, int n) {
+    std::string list;
+    for (int i = 0; i < n; ++i) list += (i ? "," : "") + entry;
+    return list;
+  };
+  const std::string longTrack = R"("track": [{"length": 500}])";
+  cases.push_back({R"({"timeLimit": 30, "track": [)" + repeat(R"({"length": 1})", 100000) + "]}",
+                   "at /track/200: expected at most 200 track segments, got 100000"});
+  cases.push_back({R"({"timeLimit": 30, "track": [)" + repeat(R"({"length": 500})", 11) + "]}",
+                   "at /track/10/length: expected a track of at most 5000 m in all, got 5500"});
+  cases.push_back({R"({"timeLimit": 30, "course": [)" + repeat(R"({"type": "coins", "at": 4, "count": 100})", 100000) +
+                       "], " + longTrack + "}",
+                   "at /course/1000: expected at most 1000 course objects, got 100000"});
+  cases.push_back({R"({"timeLimit": 30, "course": [)" + repeat(R"({"type": "coins", "at": 4, "count": 100})", 21) +
+                       "], " + longTrack + "}",
+                   "at /course/20/count: expected at most 2000 coins in a level, got 2100"});
+  cases.push_back({R"({"timeLimit": 30, "characters": [)" + repeat("{}", 201) + "], " + track + "}",
+                   "at /characters/200: expected at most 200 entries, got 201"});
+  cases.push_back({R"({"timeLimit": 30, "track": )" + std::string(100000, '[') + std::string(100000, ']') + "}",
+                   "test.json:1:155: JSON nested deeper than 128 levels (at byte 154)"});
+  cases.push_back({"", "test.json:1:1: malformed JSON at byte 0: parse error at line 1, column 1: syntax error while "
+                       "parsing value - unexpected end of input"});
+  cases.push_back({std::string("\x89PNG\r\n\x1a\n\0\0", 10), "test.json:1:1: malformed JSON at byte 0"});
   for (const Case& c : cases) {
     LevelFile::Result r = LevelFile::parse(c.text, "test.json");
     EXPECT_FALSE(r.ok()) << c.message;

@@ -72,13 +72,39 @@ TEST_F(SceneLoadTest, BadFilesAreRefusedWithPositionAndTheSceneStays) {
       {R"({"objects":[{"name":"A","components":[{"type":"Fields","target":"A/Missing"}]}]})",
        "\"A/Missing\" does not exist"},
       {R"({"objects":[{"name":"A","colour":1}]})", "/objects/0/colour"},
-      {R"({"objects":[{"name":"A","position":[1,2]}]})", "an array of 3 numbers"},
+      {R"({"objects":[{"name":"A","position":[1,2]}]})", "an array of 3 finite numbers"},
+      // Whole parser messages with the byte position, not cut mid-word.
+      {R"({"objects": tru})", "bad.json:1:16: malformed JSON at byte 15: parse error at line 1, column 16: syntax error while parsing value - "
+       "invalid literal; last read: '\"objects\": tru}'"},
+      {R"({"objects":[{"name":"A","position":[1e999,0,0]}]})", "bad.json: malformed JSON: number overflow parsing '1e999'"},
+      // Numbers out of the field's range, named by their JSON pointer.
+      {R"({"objects":[{"name":"A","position":[1e308,0,0]}]})", "/objects/0/position: expected an array of 3 finite"},
+      {R"({"objects":[{"name":"A","components":[{"type":"Fields","count":1099511627776}]}]})",
+       "/objects/0/components/0/count: expected an integer from -2147483648 to 2147483647"},
+      {R"({"objects":[{"name":"A","components":[{"type":"Fields","numbers":[1,-5000000000]}]}]})",
+       "/components/0/numbers: expected an integer from"},
+      {R"({"objects":[{"name":"A","components":[{"type":"Fields","speed":1e308}]}]})",
+       "/objects/0/components/0/speed: expected a finite number"},
+      {R"({"objects":[{"name":"A","components":[{"type":"Fields","offset":[0,-1e39,0]}]}]})",
+       "/components/0/offset: expected an array of 3 numbers, each finite"},
+      {R"({"objects":[{"name":"A","components":[{"type":"ParticleSystem","bursts":[{"count":1099511627776}]}]}]})",
+       "/components/0/bursts: expected a burst"},
+      {R"({"objects":[{"name":"A","components":[{"type":"ParticleSystem","bursts":[{"count":10,"cycles":-1}]}]}]})",
+       "/components/0/bursts: expected a burst"},
       {R"({"objects":[{"name":"A","components":[{"type":"Fields","target":"template:Nope"}]}]})",
        "an existing template"},
   };
+  // Nesting past the limit is refused at the first bracket over it, before
+  // anything walks the document: 100,000 levels of children would overflow the stack.
+  std::string deep = R"({"objects":[)";
+  for (int i = 0; i < 100000; ++i) deep += R"({"name":"A","children":[)";
+  const std::string deepAt = "bad.json:1:" + std::to_string(12 + 63 * 24 + 1) + ": JSON nested deeper than 128";
+  std::vector<Case> all(std::begin(cases), std::end(cases));
+  all.push_back({deep.c_str(), deepAt.c_str()});
+  all.push_back({"[\"[[[[ brackets in a string do not count\", {\"a\": [[]]}]", "expected a JSON object"});
   test::TestWorld t;
   ASSERT_TRUE(t.loadSceneText(R"({"objects":[{"name":"Running"}]})", "Good"));
-  for (const Case& c : cases) {
+  for (const Case& c : all) {
     t.log.clear();
     EXPECT_FALSE(t.world().scenes().loadSceneFromText(c.json, "bad.json")) << c.json;
     EXPECT_TRUE(t.log.contains(c.expected, "SCENE")) << c.expected << "\n" << t.log.joined();
