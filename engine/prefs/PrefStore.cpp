@@ -395,18 +395,39 @@ bool PrefStore::setString(std::string_view key, std::string_view value) {
 bool PrefStore::persist(std::string_view key, ValueType type, const void* value) {
   if (!db_) return false;
   int rc = bindAndStep(key, type, value);
-  if (rc == SQLITE_DONE) return true;
+  if (rc == SQLITE_DONE) {
+    logCommitted(key, type, value);
+    return true;
+  }
   std::string firstError = sqlite3_errmsg(db_);
   rc = bindAndStep(key, type, value);
   if (rc == SQLITE_DONE) {
     Log::warn(kTag, str("saving ", typeName(static_cast<int>(type)), " '", key, "' failed once (", firstError,
                         ") and succeeded on retry"));
+    logCommitted(key, type, value);
     return true;
   }
   Log::error(kTag, str("NOT saved: ", typeName(static_cast<int>(type)), " '", key, "' could not be written to ",
                        quoted(file_), " (", firstError, "; retry: ", sqlite3_errmsg(db_),
                        "); the value holds for this run only"));
   return false;
+}
+
+void PrefStore::logCommitted(std::string_view key, ValueType type, const void* value) {
+  // Numbers are logged with their value; strings by length only, as they may
+  // hold identifiers that have no place in a log.
+  switch (type) {
+    case ValueType::Int:
+      Log::debug(kTag, str("committed int '", key, "' = ", *static_cast<const std::int32_t*>(value)));
+      break;
+    case ValueType::Float:
+      Log::debug(kTag, str("committed float '", key, "' = ", *static_cast<const float*>(value)));
+      break;
+    case ValueType::String:
+      Log::debug(kTag, str("committed string '", key, "' (", static_cast<const std::string_view*>(value)->size(),
+                           " bytes)"));
+      break;
+  }
 }
 
 int PrefStore::bindAndStep(std::string_view key, ValueType type, const void* value) {

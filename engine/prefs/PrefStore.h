@@ -90,6 +90,9 @@ class PrefStore {
   // Runs the upsert for one value, retrying once; logs when it is not saved.
   bool persist(std::string_view key, ValueType type, const void* value);
   int bindAndStep(std::string_view key, ValueType type, const void* value);
+  // The debug line "committed int 'Key' = 5" once a write is durable, so a
+  // run's log tells which values must have survived a crash after it.
+  void logCommitted(std::string_view key, ValueType type, const void* value);
 
   mutable std::mutex mutex_;
   std::filesystem::path file_;
