@@ -95,6 +95,11 @@ class PrefStore {
   void logCommitted(std::string_view key, ValueType type, const void* value);
 
   mutable std::mutex mutex_;
+  // True for a store opened on a folder: its writes were meant for a file, so
+  // when it runs from memory each one is logged as not saved.
+  bool wantsFile_ = false;
+  // The OS error (errno) behind the last failed openFile, 0 when none.
+  int openErrno_ = 0;
   std::filesystem::path file_;
   sqlite3* db_ = nullptr;
   sqlite3_stmt* upsert_ = nullptr;

@@ -437,5 +437,107 @@ TEST(ProgressSurvivesKill, KilledRidesKeepEveryCommittedWrite) {
   EXPECT_GE(killed, kills * 9 / 10) << "of " << kills << " planned kills";
 }
 
+// A small tmpfs for the data folder, unmounted at the end.
+class SmallDisk {
+ public:
+  explicit SmallDisk(const fs::path& where) : where_(where) {
+    fs::create_directories(where);
+    if (mount("tmpfs", where.c_str(), "tmpfs", MS_NOSUID | MS_NODEV, "size=512k") == 0) {
+      mounted_ = true;
+    } else {
+      error_ = std::strerror(errno);
+    }
+  }
+  ~SmallDisk() {
+    if (mounted_) umount2(where_.c_str(), MNT_DETACH);
+  }
+  SmallDisk(const SmallDisk&) = delete;
+  SmallDisk& operator=(const SmallDisk&) = delete;
+  bool mounted() const { return mounted_; }
+  const std::string& error() const { return error_; }
+
+  // Writes a filler file until the disk refuses more; returns the bytes written.
+  long long fill() {
+    const fs::path filler = where_ / "filler";
+    int fd = open(filler.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (fd < 0) return 0;
+    const std::string block(4096, 'f');
+    long long total = 0;
+    for (ssize_t n; (n = write(fd, block.data(), block.size())) > 0;) total += n;
+    // A last partial block, byte by byte, so not even a small WAL frame fits.
+    for (ssize_t n; (n = write(fd, "f", 1)) > 0;) total += n;
+    close(fd);
+    return total;
+  }
+  void empty() { fs::remove(where_ / "filler"); }
+
+ private:
+  fs::path where_;
+  bool mounted_ = false;
+  std::string error_;
+};
+
+// The exit status an autopilot ride promises for the outcome it printed.
+int exitCodeFor(const std::string& output) {
+  std::smatch m;
+  if (!std::regex_search(output, m, std::regex(R"(ride: mode=\d+ level=\d+ outcome=(\w+))"))) return -1;
+  return m[1].str() == "Complete" ? 0 : 1;
+}
+
+// The disk is full when the game starts, or fills up once the ride has begun
+// (after its first write has gone through).
+TEST(ProgressSurvivesKill, FullDiskRideGoesOnAndKeepsTheStore) {
+  test::TempDir root;
+  SmallDisk disk(root.path() / "disk");
+  if (!disk.mounted()) {
+    GTEST_SKIP() << "cannot mount a tmpfs for the full-disk ride (needs root or CAP_SYS_ADMIN): " << disk.error();
+  }
+  for (const bool fillDuringRide : {false, true}) {
+    SCOPED_TRACE(fillDuringRide ? "disk fills during the ride" : "disk full at start");
+    const fs::path dataDir = root.path() / "disk" / (fillDuringRide ? "during" : "before");
+    const fs::path scratch = root.path() / "check";
+    {
+      Child first(dataDir);
+      ASSERT_TRUE(WIFEXITED(first.finish()));
+    }
+    const StoreContents before = inspectStore(dataDir, scratch);
+    ASSERT_EQ(before.integrity, "ok");
+    ASSERT_GT(before.ints.count(kCashKey), 0u);
+    ASSERT_EQ(before.ints.at(kPassedKey), kLevel);
+
+    if (!fillDuringRide) {
+      ASSERT_GT(disk.fill(), 0);
+    }
+    Child ride(dataDir);
+    ASSERT_TRUE(ride.running());
+    bool filled = !fillDuringRide;
+    while (ride.read(Micros(20000))) {
+      if (!filled && ride.output().find("PREFS: committed") != std::string::npos) filled = disk.fill() > 0;
+    }
+    const int status = ride.finish();
+    const std::string& out = ride.output();
+    EXPECT_TRUE(filled);
+    ASSERT_TRUE(WIFEXITED(status)) << out;
+    EXPECT_EQ(WEXITSTATUS(status), exitCodeFor(out)) << out;
+    EXPECT_NE(out.find("NOT saved: int '" + kCashKey + "'"), std::string::npos) << out;
+    EXPECT_EQ(out.find("moved it aside"), std::string::npos) << out;
+    EXPECT_FALSE(movedAside(dataDir));
+
+    const StoreContents after = inspectStore(dataDir, scratch);
+    EXPECT_EQ(after.integrity, "ok");
+    ASSERT_GT(after.ints.count(kCashKey), 0u);
+    EXPECT_GE(after.ints.at(kCashKey), before.ints.at(kCashKey));
+    EXPECT_EQ(after.ints.at(kPassedKey), kLevel);
+
+    // With room again, the same store takes the next ride's coins.
+    disk.empty();
+    Child again(dataDir);
+    const int againStatus = again.finish();
+    EXPECT_TRUE(WIFEXITED(againStatus) && WEXITSTATUS(againStatus) == exitCodeFor(again.output())) << again.output();
+    EXPECT_EQ(again.output().find("NOT saved"), std::string::npos) << again.output();
+    EXPECT_GT(inspectStore(dataDir, scratch).ints.at(kCashKey), after.ints.at(kCashKey));
+  }
+}
+
 }  // namespace
 }  // namespace fw
