@@ -72,9 +72,9 @@ class Child {
  public:
   explicit Child(const fs::path& dataDir) : started_(Clock::now()) {
     const std::string program = std::string(FW_BINARY_DIR) + "/freewheel";
-    std::vector<std::string> args = {program,  "--headless",        "--ride",     std::to_string(kMode),
-                                     std::to_string(kLevel), "--autopilot", "--seed", "1",
-                                     "--data-dir", dataDir.string()};
+    std::vector<std::string> args = {
+        program,       "--headless", "--ride", std::to_string(kMode), std::to_string(kLevel),
+        "--autopilot", "--seed",     "1",      "--data-dir",          dataDir.string()};
     std::vector<std::string> env;
     for (char** e = environ; *e != nullptr; ++e) {
       if (std::strncmp(*e, "FREEWHEEL_LOG=", 14) != 0) env.emplace_back(*e);
@@ -343,11 +343,12 @@ WorkerResult killRides(int worker, int kills, unsigned seed, const RideTimes& ti
     }
     const KillPlan plan = drawKill(rng, times);
     auto [status, output] = runAndKill(dataDir, plan);
-    const std::string where = "worker " + std::to_string(worker) + " round " + std::to_string(round) + " (" +
-                              plan.what + "): ";
+    const std::string where =
+        "worker " + std::to_string(worker) + " round " + std::to_string(round) + " (" + plan.what + "): ";
     auto fault = [&](const std::string& text) {
-      if (result.faults.size() < 20) result.faults.push_back(where + text + "\n--- output tail:\n" +
-                                                            output.substr(output.size() > 2500 ? output.size() - 2500 : 0));
+      if (result.faults.size() < 20)
+        result.faults.push_back(where + text + "\n--- output tail:\n" +
+                                output.substr(output.size() > 2500 ? output.size() - 2500 : 0));
     };
     if (WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) {
       ++result.kills;
@@ -418,9 +419,22 @@ TEST(ProgressSurvivesKill, KilledRidesKeepEveryCommittedWrite) {
   std::vector<std::thread> threads;
   for (int w = 0; w < workers; ++w) {
     const int share = kills / workers + (w < kills % workers ? 1 : 0);
-    threads.emplace_back([&, w, share] { results[static_cast<std::size_t>(w)] = killRides(w, share, seed, times, root.path()); });
+    threads.emplace_back(
+        [&, w, share] { results[static_cast<std::size_t>(w)] = killRides(w, share, seed, times, root.path()); });
   }
   for (std::thread& t : threads) t.join();
+
+  // The game's own open meets each folder as its last kill left it.
+  for (int w = 0; w < workers; ++w) {
+    const fs::path dataDir = root.path() / ("data" + std::to_string(w));
+    const StoreContents inspected = inspectStore(dataDir, root.path() / "check");
+    auto store = PrefStore::open(dataDir);
+    EXPECT_TRUE(store->persistent()) << dataDir;
+    EXPECT_FALSE(movedAside(dataDir)) << dataDir;
+    if (inspected.ints.count(kCashKey)) {
+      EXPECT_EQ(store->getInt(kCashKey), inspected.ints.at(kCashKey)) << dataDir;
+    }
+  }
 
   int killed = 0, lost = 0;
   for (const WorkerResult& r : results) {
