@@ -49,9 +49,9 @@ namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
 using Micros = std::chrono::microseconds;
 
-// FunMode 4: the shortest time limit of all levels, so one ride is about a second of wall time.
+// FunMode 3: the autopilot finishes it in 18.5 game seconds, about 0.3 s of wall time headless.
 constexpr int kMode = 2;
-constexpr int kLevel = 4;
+constexpr int kLevel = 3;
 const std::string kCashKey = "TotalCash";
 const std::string kPassedKey = "LevelPassed" + std::to_string(kMode);
 
