@@ -3,10 +3,13 @@
 
     frame_hook_call_ns: 3.1 ns
 
-Usage: summary.py [--allow-missing] RESULTS.json. Exits 1 when a figure's
-benchmark reported an error or did not run, so a broken benchmark never reads
-as a figure; --allow-missing (for filtered runs) lets benchmarks that did not
-run pass.
+Usage: summary.py [--allow-missing] [--figures FILE]... RESULTS.json. Exits 1
+when a figure's benchmark reported an error or did not run, so a broken
+benchmark never reads as a figure; --allow-missing (for filtered runs) lets
+benchmarks that did not run pass. Each --figures FILE holds figure lines made
+by a bench script (bench/kill_bench.py: kill_runs, kill_lost_writes); they are
+printed after the benchmark figures, and a line that says "failed" fails the
+summary as well.
 """
 import json
 import sys
@@ -48,8 +51,16 @@ def main(argv):
     args = argv[1:]
     allow_missing = "--allow-missing" in args
     args = [a for a in args if a != "--allow-missing"]
+    figure_files = []
+    while "--figures" in args:
+        at = args.index("--figures")
+        if at + 1 >= len(args):
+            args = []
+            break
+        figure_files.append(args[at + 1])
+        del args[at:at + 2]
     if len(args) != 1:
-        print("usage: summary.py [--allow-missing] RESULTS.json", file=sys.stderr)
+        print("usage: summary.py [--allow-missing] [--figures FILE]... RESULTS.json", file=sys.stderr)
         return 2
     try:
         with open(args[0], encoding="utf-8") as f:
@@ -83,6 +94,16 @@ def main(argv):
                 print(f"{figure}: {format_value(value_of(bench))} {unit}")
             except (KeyError, ZeroDivisionError) as e:
                 print(f"{figure}: failed ({bench_name} lacks {e})")
+                status = 1
+    for path in figure_files:
+        try:
+            with open(path, encoding="utf-8") as f:
+                lines = [line.rstrip("\n") for line in f if line.strip()]
+        except OSError as e:
+            lines = [f"{path}: failed ({e})"]
+        for line in lines:
+            print(line)
+            if "failed" in line:
                 status = 1
     return status
 

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <cerrno>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -43,7 +44,20 @@ std::string quoted(const std::filesystem::path& p) { return str("'", p.string(),
 
 // Results that say the file could not be used right now (locked, disk full,
 // read-only) rather than that it is damaged: such a file is left untouched.
-bool isEnvironmentFailure(int rc) {
+// `sysErrno` is the OS error behind an I/O error: a full disk or a file size
+// limit often shows as SQLITE_IOERR (the WAL index cannot be sized), not as
+// SQLITE_FULL.
+bool isEnvironmentFailure(int rc, int sysErrno) {
+  switch (rc) {
+    // The WAL index is a side file rebuilt from the journal: failing to make it
+    // says nothing about the database.
+    case SQLITE_IOERR_SHMOPEN:
+    case SQLITE_IOERR_SHMSIZE:
+    case SQLITE_IOERR_SHMMAP:
+      return true;
+    default:
+      break;
+  }
   switch (rc & 0xff) {
     case SQLITE_BUSY:
     case SQLITE_LOCKED:
@@ -52,6 +66,22 @@ bool isEnvironmentFailure(int rc) {
     case SQLITE_FULL:
     case SQLITE_INTERRUPT:
       return true;
+    case SQLITE_IOERR:
+    case SQLITE_CANTOPEN:
+      switch (sysErrno) {
+        case ENOSPC:
+        case EDQUOT:
+        case EFBIG:
+        case EROFS:
+        case EACCES:
+        case EPERM:
+        case ENOMEM:
+        case EMFILE:
+        case ENFILE:
+          return true;
+        default:
+          return false;
+      }
     default:
       return false;
   }
@@ -143,6 +173,7 @@ std::unique_ptr<PrefStore> PrefStore::openInMemory() { return std::unique_ptr<Pr
 
 std::unique_ptr<PrefStore> PrefStore::open(const std::filesystem::path& dir) {
   std::unique_ptr<PrefStore> store(new PrefStore());
+  store->wantsFile_ = true;
   std::string why;
   if (!createDataDir(dir, why)) {
     Log::error(kTag, str("cannot create data folder ", quoted(dir), " (", why, "); ", kMemoryOnly));
@@ -155,7 +186,7 @@ std::unique_ptr<PrefStore> PrefStore::open(const std::filesystem::path& dir) {
 
   std::error_code ec;
   bool exists = std::filesystem::exists(std::filesystem::symlink_status(store->file_, ec));
-  if (exists && !isEnvironmentFailure(rc)) {
+  if (exists && !isEnvironmentFailure(rc, store->openErrno_)) {
     std::string moveWhy;
     std::filesystem::path aside = store->moveAside(moveWhy);
     if (aside.empty()) {
@@ -175,9 +206,11 @@ std::unique_ptr<PrefStore> PrefStore::open(const std::filesystem::path& dir) {
 }
 
 int PrefStore::openFile(std::string& why) {
+  openErrno_ = 0;
   int rc = sqlite3_open_v2(file_.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
   if (rc != SQLITE_OK) {
     why = db_ ? sqlite3_errmsg(db_) : sqlite3_errstr(rc);
+    openErrno_ = db_ ? sqlite3_system_errno(db_) : 0;
     closeFile();
     return rc;
   }
@@ -209,6 +242,7 @@ int PrefStore::openFile(std::string& why) {
   if (rc == SQLITE_OK) rc = loadCache(why);
   if (rc == SQLITE_OK) sqlite3_db_config(db_, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 0, nullptr);
   if (rc != SQLITE_OK) {
+    openErrno_ = sqlite3_system_errno(db_);
     closeFile();
     ints_.clear();
     floats_.clear();
@@ -393,20 +427,49 @@ bool PrefStore::setString(std::string_view key, std::string_view value) {
 }
 
 bool PrefStore::persist(std::string_view key, ValueType type, const void* value) {
-  if (!db_) return false;
+  if (!db_) {
+    // The reason was logged when the file could not be opened; each lost
+    // write still says so, as with a write that fails on an open file.
+    if (wantsFile_) {
+      Log::warn(kTag, str("NOT saved: ", typeName(static_cast<int>(type)), " '", key,
+                          "' (the store file could not be opened); the value holds for this run only"));
+    }
+    return false;
+  }
   int rc = bindAndStep(key, type, value);
-  if (rc == SQLITE_DONE) return true;
+  if (rc == SQLITE_DONE) {
+    logCommitted(key, type, value);
+    return true;
+  }
   std::string firstError = sqlite3_errmsg(db_);
   rc = bindAndStep(key, type, value);
   if (rc == SQLITE_DONE) {
     Log::warn(kTag, str("saving ", typeName(static_cast<int>(type)), " '", key, "' failed once (", firstError,
                         ") and succeeded on retry"));
+    logCommitted(key, type, value);
     return true;
   }
   Log::error(kTag, str("NOT saved: ", typeName(static_cast<int>(type)), " '", key, "' could not be written to ",
                        quoted(file_), " (", firstError, "; retry: ", sqlite3_errmsg(db_),
                        "); the value holds for this run only"));
   return false;
+}
+
+void PrefStore::logCommitted(std::string_view key, ValueType type, const void* value) {
+  // Numbers are logged with their value; strings by length only, as they may
+  // hold identifiers that have no place in a log.
+  switch (type) {
+    case ValueType::Int:
+      Log::debug(kTag, str("committed int '", key, "' = ", *static_cast<const std::int32_t*>(value)));
+      break;
+    case ValueType::Float:
+      Log::debug(kTag, str("committed float '", key, "' = ", *static_cast<const float*>(value)));
+      break;
+    case ValueType::String:
+      Log::debug(kTag, str("committed string '", key, "' (", static_cast<const std::string_view*>(value)->size(),
+                           " bytes)"));
+      break;
+  }
 }
 
 int PrefStore::bindAndStep(std::string_view key, ValueType type, const void* value) {

@@ -90,8 +90,16 @@ class PrefStore {
   // Runs the upsert for one value, retrying once; logs when it is not saved.
   bool persist(std::string_view key, ValueType type, const void* value);
   int bindAndStep(std::string_view key, ValueType type, const void* value);
+  // The debug line "committed int 'Key' = 5" once a write is durable, so a
+  // run's log tells which values must have survived a crash after it.
+  void logCommitted(std::string_view key, ValueType type, const void* value);
 
   mutable std::mutex mutex_;
+  // True for a store opened on a folder: its writes were meant for a file, so
+  // when it runs from memory each one is logged as not saved.
+  bool wantsFile_ = false;
+  // The OS error (errno) behind the last failed openFile, 0 when none.
+  int openErrno_ = 0;
   std::filesystem::path file_;
   sqlite3* db_ = nullptr;
   sqlite3_stmt* upsert_ = nullptr;

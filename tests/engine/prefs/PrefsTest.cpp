@@ -425,6 +425,41 @@ TEST(PrefStoreTest, FailedWriteIsLoggedAndKeptInMemory) {
   EXPECT_EQ(store->getString("Big"), "");
 }
 
+// A sound file that cannot be opened for lack of room (here a file size limit
+// below the size of the WAL index, as with a full disk) is left in place: the
+// run goes on from memory, each write says it was NOT saved, and the next
+// start with room finds every value.
+TEST(PrefStoreTest, NoRoomToOpenKeepsTheFileAndSaysWritesAreNotSaved) {
+  TempDir dir;
+  PrefStore::open(dir.path())->setInt("TotalCash", 40);
+  pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    signal(SIGXFSZ, SIG_IGN);
+    rlimit limit{4096, 4096};
+    if (setrlimit(RLIMIT_FSIZE, &limit) != 0) _exit(12);
+    LogCapture cap;
+    auto store = PrefStore::open(dir.path());
+    if (store->persistent()) _exit(10);
+    if (cap.contains("moved it aside")) _exit(11);
+    if (store->setInt("TotalCash", 45)) _exit(13);
+    if (store->getInt("TotalCash") != 45) _exit(14);
+    if (!cap.contains("NOT saved: int 'TotalCash'", "PREFS")) _exit(15);
+    _exit(0);
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status)) << "status " << status;
+  ASSERT_EQ(WEXITSTATUS(status), 0) << "check that failed in the child (see exit codes above)";
+
+  for (const auto& entry : fs::directory_iterator(dir.path())) {
+    EXPECT_EQ(entry.path().filename().string().find(".corrupt-"), std::string::npos) << entry.path();
+  }
+  auto store = PrefStore::open(dir.path());
+  EXPECT_TRUE(store->persistent());
+  EXPECT_EQ(store->getInt("TotalCash"), 40);
+}
+
 TEST(PrefStoreTest, DefaultDataDirFollowsEnvironment) {
   struct Case {
     const char* freewheel;
