@@ -4,7 +4,7 @@
 #include "characters/CharacterAITaunters.h"
 #include "characters/CharacterAudienceAI.h"
 #include "characters/CharacterOrroAudienceAI.h"
-#include "engine/reflect/TypeRegistry.h"
+#include "engine/core/TypeRegistry.h"
 
 namespace fw {
 

@@ -1,6 +1,6 @@
 #include "ride/RideRegistration.h"
 
-#include "engine/reflect/TypeRegistry.h"
+#include "engine/core/TypeRegistry.h"
 #include "ride/Autopilot.h"
 #include "ride/CameraClass.h"
 #include "ride/CoinsCollection.h"

@@ -7,6 +7,8 @@ cd "$root" || exit 2
 game='(ride|bike|characters|frontend|ads|services|app)/'
 bad=$(grep -rnE "#include *[\"<](\.\./)*(sdk/|$game)" engine || true)
 bad+=$(grep -rnE "#include *[\"<](\.\./)*$game" sdk || true)
+# Inside the engine: the objects and their type table (core) never need field reflection.
+bad+=$(grep -rnE "#include *[\"<](\.\./)*(engine/)?reflect/" engine/core || true)
 if [ -n "$bad" ]; then
   echo "wrong-way includes:"; echo "$bad"; exit 1
 fi

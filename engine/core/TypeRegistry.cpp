@@ -1,32 +1,9 @@
-#include "engine/reflect/TypeRegistry.h"
+#include "engine/core/TypeRegistry.h"
 
 #include "engine/core/Component.h"
 #include "engine/core/Log.h"
 
 namespace fw {
-
-const char* argKindName(ArgKind kind) {
-  switch (kind) {
-    case ArgKind::None: return "nothing";
-    case ArgKind::Bool: return "bool";
-    case ArgKind::Int: return "int";
-    case ArgKind::Float: return "float";
-    case ArgKind::String: return "string";
-  }
-  return "?";
-}
-
-const FieldInfo* ComponentType::field(std::string_view fieldName) const {
-  for (const FieldInfo& f : fields) {
-    if (f.name == fieldName) return &f;
-  }
-  return nullptr;
-}
-
-const MethodInfo* ComponentType::method(std::string_view methodName) const {
-  auto it = methods.find(methodName);
-  return it == methods.end() ? nullptr : &it->second;
-}
 
 TypeRegistry& TypeRegistry::instance() {
   static TypeRegistry* registry = new TypeRegistry();

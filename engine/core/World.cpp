@@ -23,7 +23,9 @@ World* World::current() { return gCurrent; }
 World::World() : routines_(*this), invokes_(*this) {
   previous_ = gCurrent;
   gCurrent = this;
-  scenes_ = std::make_unique<SceneManager>(*this);
+  auto scenes = std::make_unique<SceneManager>(*this);
+  scenes_ = scenes.get();
+  addSystem(std::move(scenes));
 }
 
 World::~World() {
@@ -31,7 +33,10 @@ World::~World() {
   std::vector<GameObject*> all = roots_;
   all.insert(all.end(), persistent_.begin(), persistent_.end());
   for (GameObject* root : all) destroyNow(root);
-  scenes_.reset();
+  // The scene manager goes first: the objects of a load it still holds may
+  // talk to the other systems as they go.
+  systems_.erase(std::find_if(systems_.begin(), systems_.end(), [this](const auto& s) { return s.get() == scenes_; }));
+  scenes_ = nullptr;
   // Systems go in reverse order: a renderer added after the window goes before it.
   while (!systems_.empty()) systems_.pop_back();
   if (gCurrent == this) gCurrent = previous_;
@@ -118,9 +123,8 @@ void World::frame(double realDeltaTime) {
 
   // 9. end of frame
   processDestroys();
-  scenes_->endOfFrame();
-  compactRunning();
   for (auto& s : systems_) s->endFrame(*this);
+  compactRunning();
   gCurrent = outer ? outer : this;
 }
 

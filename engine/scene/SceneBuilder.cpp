@@ -10,7 +10,7 @@
 #include "engine/core/ObjectCloner.h"
 #include "engine/math/Euler.h"
 #include "engine/reflect/FieldContext.h"
-#include "engine/reflect/TypeRegistry.h"
+#include "engine/core/TypeRegistry.h"
 #include "engine/scene/Content.h"
 #include "engine/scene/SceneError.h"
 #include "engine/scene/TemplateLibrary.h"
