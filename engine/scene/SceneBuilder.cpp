@@ -5,12 +5,13 @@
 
 #include "engine/core/Component.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/JsonText.h"
 #include "engine/core/Layers.h"
 #include "engine/core/Log.h"
 #include "engine/core/ObjectCloner.h"
+#include "engine/core/TypeRegistry.h"
 #include "engine/math/Euler.h"
 #include "engine/reflect/FieldContext.h"
-#include "engine/core/TypeRegistry.h"
 #include "engine/scene/Content.h"
 #include "engine/scene/SceneError.h"
 #include "engine/scene/TemplateLibrary.h"
@@ -20,12 +21,6 @@ namespace fw {
 namespace {
 
 using json = nlohmann::json;
-
-std::string shortDump(const json& j) {
-  std::string s = j.dump();
-  if (s.size() > 60) s = s.substr(0, 57) + "...";
-  return s;
-}
 
 void lineColumn(const std::string& text, std::size_t byte, std::size_t& line, std::size_t& column) {
   line = 1;
@@ -135,7 +130,7 @@ class Build : public FieldContext {
 
   [[noreturn]] void failAt(const std::string& pointer, const std::string& expected, const json& got) {
     throw SceneError(str(file_, ": at ", pointer.empty() ? "/" : pointer, ": expected ", expected, ", got ",
-                         shortDump(got)));
+                         JsonText::shortDump(got)));
   }
 
   static std::string typeNameOf(const std::type_info& t) {
