@@ -1,7 +1,7 @@
 #include "autopilot/AutopilotRegistration.h"
 
 #include "autopilot/Autopilot.h"
-#include "engine/reflect/TypeRegistry.h"
+#include "engine/core/TypeRegistry.h"
 
 namespace fw {
 

@@ -21,7 +21,8 @@
 #include "engine/core/Log.h"
 #include "engine/core/Ref.h"
 #include "engine/core/World.h"
-#include "engine/reflect/TypeRegistry.h"
+#include "engine/core/TypeRegistry.h"
+#include "engine/reflect/Reflect.h"
 #include "engine/scene/Content.h"
 #include "engine/scene/SceneManager.h"
 

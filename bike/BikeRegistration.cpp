@@ -17,7 +17,7 @@
 #include "bike/pedalControls.h"
 #include "bike/startScript.h"
 #include "bike/toMainMenu.h"
-#include "engine/reflect/TypeRegistry.h"
+#include "engine/core/TypeRegistry.h"
 
 namespace fw {
 

@@ -45,7 +45,7 @@ bool CharacterAI::takeObject() {
     configFault("no templates", "objectsToBeThrown is empty; nothing to throw");
     return false;
   }
-  const int pick = Random::range(0, static_cast<int>(objectsToBeThrown.size()));
+  const int pick = Random::pickIndex(objectsToBeThrown, "objectsToBeThrown");
   GameObject* original = objectsToBeThrown[static_cast<std::size_t>(pick)].get();
   if (original == nullptr) {
     configFault("empty template", str("objectsToBeThrown entry ", pick, " is empty; nothing to throw"));

@@ -5,7 +5,7 @@
 #include "characters/CharacterAudienceAI.h"
 #include "characters/CharacterOrroAudienceAI.h"
 #include "characters/ObjectToBeHit.h"
-#include "engine/reflect/TypeRegistry.h"
+#include "engine/core/TypeRegistry.h"
 
 namespace fw {
 

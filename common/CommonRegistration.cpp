@@ -1,7 +1,7 @@
 #include "common/CommonRegistration.h"
 
 #include "common/SoundsManager.h"
-#include "engine/reflect/TypeRegistry.h"
+#include "engine/core/TypeRegistry.h"
 
 namespace fw {
 

@@ -213,7 +213,7 @@ std::shared_ptr<AudioClip> SoundsManager::pickClip(const std::vector<std::shared
     Log::warn(kTag, str(who(caller), ": the sound manager has no ", listName, "; sound skipped"));
     return nullptr;
   }
-  const int index = Random::range(0, static_cast<int>(list.size()));
+  const int index = Random::pickIndex(list, listName);
   const std::shared_ptr<AudioClip>& clip = list[static_cast<std::size_t>(index)];
   if (!clip) {
     Log::warn(kTag, str(who(caller), ": ", listName, " entry ", index, " is empty; sound skipped"));

@@ -1,6 +1,6 @@
 #include "frontend/FrontendRegistration.h"
 
-#include "engine/reflect/TypeRegistry.h"
+#include "engine/core/TypeRegistry.h"
 #include "frontend/AudioPanel.h"
 #include "frontend/ButtonClickSound.h"
 #include "frontend/LoadMenu.h"

@@ -6,6 +6,7 @@
 #include <sstream>
 #include <stdexcept>
 
+#include "engine/core/JsonText.h"
 #include "engine/core/Log.h"
 #include "engine/scene/SceneBuilder.h"
 #include "engine/scene/SceneError.h"
@@ -15,12 +16,6 @@ namespace fw {
 namespace {
 
 using json = nlohmann::json;
-
-std::string shortDump(const json& j) {
-  std::string s = j.dump();
-  if (s.size() > 60) s = s.substr(0, 57) + "...";
-  return s;
-}
 
 struct Refused : std::runtime_error {
   explicit Refused(const std::string& what) : std::runtime_error(what) {}
@@ -115,7 +110,7 @@ class Reader {
  private:
   [[noreturn]] void fail(const std::string& ptr, const std::string& expected, const json& got) const {
     throw Refused(str(file_, ": at ", ptr.empty() ? "/" : ptr, ": expected ", expected, ", got ",
-                      got.is_null() ? std::string("nothing") : shortDump(got)));
+                      got.is_null() ? std::string("nothing") : JsonText::shortDump(got)));
   }
 
   void keys(const json& o, const std::string& ptr, std::initializer_list<const char*> allowed) const {

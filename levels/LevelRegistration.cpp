@@ -1,6 +1,6 @@
 #include "levels/LevelRegistration.h"
 
-#include "engine/reflect/TypeRegistry.h"
+#include "engine/core/TypeRegistry.h"
 #include "levels/LevelCatalogue.h"
 #include "levels/LevelCourse.h"
 

@@ -1,7 +1,7 @@
 #include "ride/RideRegistration.h"
 
 #include "common/RideLink.h"
-#include "engine/reflect/TypeRegistry.h"
+#include "engine/core/TypeRegistry.h"
 #include "ride/CameraClass.h"
 #include "ride/CoinsCollection.h"
 #include "ride/DestroyCoinsParticles.h"

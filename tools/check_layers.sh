@@ -45,6 +45,9 @@ for folder in "${!uses[@]}"; do
   found=$(grep -rnE "#[[:space:]]*include[[:space:]]*[\"<](\.\./)*($pattern)/" "$folder" || true)
   [ -n "$found" ] && bad+="$found"$'\n'
 done
+# Inside the engine: the objects and their type table (core) never need field reflection.
+core_reflect=$(grep -rnE "#[[:space:]]*include[[:space:]]*[\"<](\.\./)*(engine/)?reflect/" engine/core || true)
+[ -n "$core_reflect" ] && bad+="$core_reflect"$'\n'
 if [ -n "$bad" ]; then
   echo "wrong-way includes:"
   printf '%s' "$bad" | sort

@@ -4,7 +4,7 @@
 // its object that has one, with `arg` (nothing, bool, int, float or string).
 #include <string>
 
-#include "engine/reflect/Arg.h"
+#include "engine/core/Arg.h"
 
 namespace fw {
 

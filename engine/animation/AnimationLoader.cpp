@@ -7,6 +7,7 @@
 
 #include "engine/animation/AnimationAssetError.h"
 #include "engine/animation/AnimationAssets.h"
+#include "engine/core/JsonText.h"
 #include "engine/core/Log.h"
 #include "engine/math/Euler.h"
 #include "engine/scene/SceneBuilder.h"
@@ -32,12 +33,6 @@ std::string step(const std::string& pointer, std::string_view key) {
 }
 std::string step(const std::string& pointer, std::size_t index) { return pointer + "/" + std::to_string(index); }
 
-std::string shortDump(const json& j) {
-  std::string s = j.dump();
-  if (s.size() > 60) s = s.substr(0, 57) + "...";
-  return s;
-}
-
 std::string stemOf(const std::string& displayName, const char* suffix) {
   std::string name = std::filesystem::path(displayName).filename().string();
   std::string_view sfx(suffix);
@@ -54,7 +49,7 @@ class Reader {
 
   [[noreturn]] void fail(const std::string& pointer, const std::string& expected, const json& got) const {
     throw AnimationAssetError(
-        str(file_, ": at ", pointer.empty() ? "/" : pointer, ": expected ", expected, ", got ", shortDump(got)));
+        str(file_, ": at ", pointer.empty() ? "/" : pointer, ": expected ", expected, ", got ", JsonText::shortDump(got)));
   }
 
   void object(const json& j, const std::string& ptr, const char* what, std::initializer_list<const char*> keys) const {

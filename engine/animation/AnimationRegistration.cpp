@@ -1,7 +1,7 @@
 #include "engine/animation/AnimationRegistration.h"
 
 #include "engine/animation/Animator.h"
-#include "engine/reflect/TypeRegistry.h"
+#include "engine/core/TypeRegistry.h"
 
 namespace fw {
 

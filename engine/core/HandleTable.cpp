@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 
+#include "engine/core/Assert.h"
 #include "engine/core/Log.h"
 
 namespace fw {
@@ -40,11 +41,18 @@ HandleId HandleTable::add(Object* object) {
 
 void HandleTable::remove(HandleId id) {
   std::lock_guard<std::mutex> lock(mutex_);
-  if (id.slot == 0) return;
-  Slot* slots = chunks_[id.slot >> kChunkBits].load(std::memory_order_relaxed);
-  if (!slots) return;
+  // Only an object's own destructor frees its handle, once: anything else is
+  // a bug, and the slot (perhaps another object's by now) is left alone.
+  if (!FW_ASSERT(id.slot != 0, "removing the empty handle")) return;
+  const std::uint32_t chunk = id.slot >> kChunkBits;
+  Slot* slots = chunk < kMaxChunks ? chunks_[chunk].load(std::memory_order_relaxed) : nullptr;
+  if (!FW_ASSERT(slots != nullptr, "removing handle ", id.slot, " that was never handed out")) return;
   Slot& s = slots[id.slot & (kChunkSize - 1)];
-  if (s.generation.load(std::memory_order_relaxed) != id.generation) return;
+  if (!FW_ASSERT(s.generation.load(std::memory_order_relaxed) == id.generation, "removing handle ", id.slot, ":",
+                 id.generation, " a second time (the slot is at generation ",
+                 s.generation.load(std::memory_order_relaxed), ")")) {
+    return;
+  }
   s.object.store(nullptr, std::memory_order_release);
   std::uint32_t next = s.generation.load(std::memory_order_relaxed) + 1;
   if (next == 0) next = 1;

@@ -34,6 +34,7 @@ const char* Log::levelName(LogLevel level) {
     case LogLevel::Info: return "info";
     case LogLevel::Warn: return "warn";
     case LogLevel::Error: return "error";
+    case LogLevel::Fatal: return "fatal";
   }
   return "?";
 }
@@ -43,7 +44,7 @@ void Log::write(LogLevel level, std::string_view tag, std::string_view text) {
   std::lock_guard<std::mutex> lock(s.mutex);
   if (s.sink) s.sink(LogLine{level, std::string(tag), std::string(text)});
   if (level < s.minLevel) return;
-  if (s.sink && !s.echo) return;
+  if (s.sink && !s.echo && level != LogLevel::Fatal) return;
   std::fprintf(stderr, "[%s] %.*s: %.*s\n", levelName(level), static_cast<int>(tag.size()), tag.data(),
                static_cast<int>(text.size()), text.data());
 }

@@ -11,7 +11,8 @@
 
 namespace fw {
 
-enum class LogLevel { Debug = 0, Info = 1, Warn = 2, Error = 3 };
+// Fatal is the level of a failed assert that aborts (engine/core/Assert.h).
+enum class LogLevel { Debug = 0, Info = 1, Warn = 2, Error = 3, Fatal = 4 };
 
 struct LogLine {
   LogLevel level;
@@ -32,7 +33,8 @@ class Log {
   static void setMinLevel(LogLevel level);
   static LogLevel minLevel();
 
-  // While a sink is installed every line goes to it; `echo` keeps stderr output too.
+  // While a sink is installed every line goes to it; `echo` keeps stderr output
+  // too. Fatal lines always reach stderr: the process is about to end.
   using Sink = std::function<void(const LogLine&)>;
   static void setSink(Sink sink, bool echo);
   static void clearSink();

@@ -90,9 +90,6 @@ inline RoutineAwait waitRealtime(double seconds) { return {{RoutineWait::Kind::R
 inline RoutineAwait waitUntil(std::function<bool()> condition) {
   return {{RoutineWait::Kind::Until, 0.0, std::move(condition), {}}};
 }
-inline RoutineAwait waitWhile(std::function<bool()> condition) {
-  return waitUntil([c = std::move(condition)] { return !c(); });
-}
 inline RoutineAwait nextFrame() { return {{RoutineWait::Kind::NextFrame, 0.0, {}, {}}}; }
 
 }  // namespace fw

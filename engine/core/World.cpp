@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/core/Assert.h"
 #include "engine/core/Component.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
@@ -23,7 +24,9 @@ World* World::current() { return gCurrent; }
 World::World() : routines_(*this), invokes_(*this) {
   previous_ = gCurrent;
   gCurrent = this;
-  scenes_ = std::make_unique<SceneManager>(*this);
+  auto scenes = std::make_unique<SceneManager>(*this);
+  scenes_ = scenes.get();
+  addSystem(std::move(scenes));
 }
 
 World::~World() {
@@ -31,7 +34,10 @@ World::~World() {
   std::vector<GameObject*> all = roots_;
   all.insert(all.end(), persistent_.begin(), persistent_.end());
   for (GameObject* root : all) destroyNow(root);
-  scenes_.reset();
+  // The scene manager goes first: the objects of a load it still holds may
+  // talk to the other systems as they go.
+  systems_.erase(std::find_if(systems_.begin(), systems_.end(), [this](const auto& s) { return s.get() == scenes_; }));
+  scenes_ = nullptr;
   // Systems go in reverse order: a renderer added after the window goes before it.
   while (!systems_.empty()) systems_.pop_back();
   if (gCurrent == this) gCurrent = previous_;
@@ -118,9 +124,8 @@ void World::frame(double realDeltaTime) {
 
   // 9. end of frame
   processDestroys();
-  scenes_->endOfFrame();
-  compactRunning();
   for (auto& s : systems_) s->endFrame(*this);
+  compactRunning();
   gCurrent = outer ? outer : this;
 }
 
@@ -216,9 +221,15 @@ void World::enableComponent(Component* c) {
 void World::disableComponent(Component* c) {
   if (!c->running_) return;
   c->running_ = false;
-  if (c->runIndex_ >= 0 && static_cast<std::size_t>(c->runIndex_) < running_.size() &&
-      running_[static_cast<std::size_t>(c->runIndex_)] == c) {
-    running_[static_cast<std::size_t>(c->runIndex_)] = nullptr;
+  // A running component sits in the running list at its runIndex_. Should it
+  // not, it is looked for, so that no frame step calls it after it has gone.
+  std::size_t at = static_cast<std::size_t>(c->runIndex_);
+  const bool indexed = c->runIndex_ >= 0 && at < running_.size() && running_[at] == c;
+  if (!FW_ASSERT(indexed, c->describePath(), ": not at its place ", c->runIndex_, " in the running list")) {
+    at = static_cast<std::size_t>(std::find(running_.begin(), running_.end(), c) - running_.begin());
+  }
+  if (at < running_.size()) {
+    running_[at] = nullptr;
     ++runningHoles_;
   }
   c->runIndex_ = -1;
@@ -339,12 +350,9 @@ void World::destroyNow(Component* c) {
   if (c->awoken_) guarded(c, "onDestroy", [c] { c->onDestroy(); });
   GameObject* owner = c->owner_;
   auto& list = owner->components_;
-  for (auto it = list.begin(); it != list.end(); ++it) {
-    if (it->get() == c) {
-      list.erase(it);
-      break;
-    }
-  }
+  auto it = std::find_if(list.begin(), list.end(), [c](const auto& own) { return own.get() == c; });
+  if (!FW_ASSERT(it != list.end(), c->describePath(), ": destroyed but not among its object's components")) return;
+  list.erase(it);
 }
 
 void World::destroyNow(GameObject* object) {

@@ -12,7 +12,8 @@
 //   6. systems' animate
 //   7. lateUpdate
 //   8. systems' render, onGUI, systems' present
-//   9. end of frame: pending destroys, scene activation, systems' endFrame
+//   9. end of frame: pending destroys, systems' endFrame (the scene manager,
+//      first of the systems, activates a finished load)
 //
 // Every hook, routine step, scheduled call and binding is called inside a
 // catch: an exception is logged once (object path, component, hook) and the
@@ -61,7 +62,7 @@ class World {
   TimeState& timeState() { return time_; }
   const TimeState& timeState() const { return time_; }
 
-  // Systems (input, physics, renderer, audio, ...).
+  // Systems (the scene manager, input, physics, renderer, audio, ...).
   WorldSystem* addSystem(std::unique_ptr<WorldSystem> system);
   template <typename T>
   T* system() const {
@@ -155,7 +156,7 @@ class World {
 
   TimeState time_;
   std::vector<std::unique_ptr<WorldSystem>> systems_;
-  std::unique_ptr<SceneManager> scenes_;
+  SceneManager* scenes_ = nullptr;  // the first of systems_
   std::vector<GameObject*> roots_;
   std::vector<GameObject*> persistent_;
   std::vector<Component*> running_;

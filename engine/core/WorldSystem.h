@@ -1,6 +1,6 @@
 #pragma once
-// A platform service that takes part in the frame: input, physics, animation,
-// rendering, audio. The World calls every system at its step of the frame, in
+// A platform service that takes part in the frame: scene loading, input,
+// physics, animation, rendering, audio. The World calls every system at its step of the frame, in
 // the order the systems were added.
 namespace fw {
 
@@ -19,7 +19,8 @@ class WorldSystem {
   // Step 8: draw the world and the UI (before onGUI) and present (after onGUI).
   virtual void render(World& /*world*/) {}
   virtual void present(World& /*world*/) {}
-  // Step 9, after destroys and scene activation.
+  // Step 9, after destroys. The scene manager, the first system, swaps a
+  // finished load in here, so the systems after it see the new scene.
   virtual void endFrame(World& /*world*/) {}
 };
 

@@ -13,12 +13,12 @@
 #include <glm/gtc/quaternion.hpp>
 #include <nlohmann/json.hpp>
 
+#include "engine/core/ComponentType.h"
 #include "engine/core/Log.h"
 #include "engine/core/Ref.h"
 #include "engine/math/AnimationCurve.h"
 #include "engine/math/Color.h"
 #include "engine/math/Euler.h"
-#include "engine/reflect/ComponentType.h"
 #include "engine/reflect/FieldContext.h"
 
 namespace fw {

@@ -4,7 +4,7 @@
 #include <string>
 #include <type_traits>
 
-#include "engine/reflect/ComponentType.h"
+#include "engine/core/ComponentType.h"
 #include "engine/reflect/FieldTraits.h"
 
 namespace fw {

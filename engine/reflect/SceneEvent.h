@@ -43,8 +43,8 @@
 #include <type_traits>
 #include <vector>
 
+#include "engine/core/Arg.h"
 #include "engine/core/Ref.h"
-#include "engine/reflect/Arg.h"
 #include "engine/reflect/FieldTraits.h"
 
 namespace fw {

@@ -5,14 +5,15 @@
 
 #include "engine/core/Component.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/JsonText.h"
 #include "engine/core/Layers.h"
 #include "engine/core/Log.h"
 #include "engine/core/ObjectCloner.h"
 #include "engine/core/StopRequest.h"
+#include "engine/core/TypeRegistry.h"
 #include "engine/math/Euler.h"
 #include "engine/reflect/FieldContext.h"
 #include "engine/reflect/FieldTraits.h"
-#include "engine/reflect/TypeRegistry.h"
 #include "engine/scene/Content.h"
 #include "engine/scene/JsonGuard.h"
 #include "engine/scene/SceneError.h"
@@ -24,11 +25,6 @@ namespace {
 
 using json = nlohmann::json;
 
-std::string shortDump(const json& j) {
-  std::string s = j.dump();
-  if (s.size() > 60) s = s.substr(0, 57) + "...";
-  return s;
-}
 
 std::size_t countObjects(const json& list) {
   std::size_t n = 0;
@@ -125,7 +121,7 @@ class Build : public FieldContext {
 
   [[noreturn]] void failAt(const std::string& pointer, const std::string& expected, const json& got) {
     throw SceneError(str(file_, ": at ", pointer.empty() ? "/" : pointer, ": expected ", expected, ", got ",
-                         shortDump(got)));
+                         JsonText::shortDump(got)));
   }
 
   static std::string typeNameOf(const std::type_info& t) {

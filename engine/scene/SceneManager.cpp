@@ -133,6 +133,8 @@ std::shared_ptr<AsyncOperation> SceneManager::loadSceneAsync(const std::string& 
   return op;
 }
 
+void SceneManager::endFrame(World& /*world*/) { endOfFrame(); }
+
 void SceneManager::endOfFrame() {
   std::unique_ptr<Pending> next;
   if (pendingSync_) {

@@ -3,6 +3,8 @@
 // A load builds the new scene's objects first (at once, or on a worker thread
 // for loadSceneAsync) and swaps them in at the end of a frame; a scene that
 // fails to build is refused with a log line and the running scene stays.
+// The World makes its scene manager first of its systems, so at the end of a
+// frame a finished load is swapped in before the other systems' endFrame.
 #include <memory>
 #include <atomic>
 #include <mutex>
@@ -10,6 +12,7 @@
 #include <thread>
 #include <vector>
 
+#include "engine/core/WorldSystem.h"
 #include "engine/scene/AsyncOperation.h"
 #include "engine/scene/TemplateLibrary.h"
 
@@ -23,10 +26,12 @@ struct SceneInfo {
   int buildIndex = -1;
 };
 
-class SceneManager {
+class SceneManager : public WorldSystem {
  public:
   explicit SceneManager(World& world);
-  ~SceneManager();
+  ~SceneManager() override;
+
+  const char* systemName() const override { return "scenes"; }
 
   void setBuildList(std::vector<std::string> names);
   const std::vector<std::string>& buildList() const { return buildList_; }
@@ -50,6 +55,7 @@ class SceneManager {
 
   // Frame step 9: swaps in a finished load.
   void endOfFrame();
+  void endFrame(World& world) override;
 
  private:
   struct Pending {

@@ -6,7 +6,7 @@
 #include "engine/animation/Animator.h"
 #include "engine/core/Errors.h"
 #include "engine/core/Time.h"
-#include "engine/reflect/TypeRegistry.h"
+#include "engine/core/TypeRegistry.h"
 #include "tests/engine/animation/AnimationTestRig.h"
 #include "tests/support/TestWorld.h"
 

@@ -11,7 +11,7 @@
 #include "engine/animation/LookAtSolver.h"
 #include "engine/animation/TwoBoneIK.h"
 #include "engine/core/Errors.h"
-#include "engine/reflect/TypeRegistry.h"
+#include "engine/core/TypeRegistry.h"
 #include "tests/engine/animation/AnimationTestRig.h"
 #include "tests/support/TestWorld.h"
 

@@ -13,7 +13,7 @@
 #include "engine/audio/AudioSource.h"
 #include "engine/audio/OggDecoder.h"
 #include "engine/core/Log.h"
-#include "engine/reflect/TypeRegistry.h"
+#include "engine/core/TypeRegistry.h"
 #include "engine/scene/Content.h"
 #include "tests/engine/audio/WavBytes.h"
 #include "tests/support/TempDir.h"

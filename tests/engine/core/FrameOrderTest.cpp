@@ -6,7 +6,8 @@
 
 #include "engine/core/Component.h"
 #include "engine/core/Time.h"
-#include "engine/reflect/TypeRegistry.h"
+#include "engine/core/TypeRegistry.h"
+#include "engine/reflect/Reflect.h"
 #include "tests/support/TestWorld.h"
 
 namespace fw {

@@ -3,7 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "engine/core/Component.h"
-#include "engine/reflect/TypeRegistry.h"
+#include "engine/core/TypeRegistry.h"
+#include "engine/reflect/Reflect.h"
 #include "engine/scene/SceneManager.h"
 #include "tests/support/TestWorld.h"
 

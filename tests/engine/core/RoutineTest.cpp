@@ -4,7 +4,8 @@
 #include "engine/core/Component.h"
 #include "engine/core/Random.h"
 #include "engine/core/Time.h"
-#include "engine/reflect/TypeRegistry.h"
+#include "engine/core/TypeRegistry.h"
+#include "engine/reflect/Reflect.h"
 #include "tests/support/TestWorld.h"
 
 namespace fw {
@@ -157,6 +158,26 @@ TEST_F(RoutineTest, RoutineEndsWithItsObject) {
   EXPECT_EQ(t.world().routines().count(), 0u);
 }
 
+TEST_F(RoutineTest, StopAllRoutinesEndsThisComponentsRoutinesOnly) {
+  test::TestWorld t;
+  Waiter* w = make(t);
+  Waiter* other = make(t);
+  w->startRoutine(w->GameWait());
+  w->startRoutine(w->RealWait());
+  other->startRoutine(other->GameWait());
+  w->invoke("Call", 0.5f);
+  w->stopAllRoutines();
+  EXPECT_EQ(t.world().routines().count(), 1u);
+  t.runSeconds(1.5);
+  EXPECT_EQ(w->gameWaitsDone + w->realWaitsDone, 0);
+  EXPECT_EQ(other->gameWaitsDone, 1);
+  EXPECT_EQ(w->calls, 1) << "scheduled calls are not routines";
+  EXPECT_TRUE(w->isActiveAndEnabled());
+  w->startRoutine(w->GameWait());  // the component still starts new ones
+  t.runSeconds(1.5);
+  EXPECT_EQ(w->gameWaitsDone, 1);
+}
+
 TEST_F(RoutineTest, RandomRangesAndEmptyPick) {
   Random::seed(7);
   for (int i = 0; i < 1000; ++i) {
@@ -168,6 +189,12 @@ TEST_F(RoutineTest, RandomRangesAndEmptyPick) {
   EXPECT_EQ(Random::range(5, 5), 5);
   std::vector<int> none;
   EXPECT_THROW(Random::pick(none), ConfigurationError);
+  EXPECT_THROW(Random::pickIndex(none, "throwables"), ConfigurationError);
+  const std::vector<int> three{4, 5, 6};
+  for (int i = 0; i < 100; ++i) {
+    const int index = Random::pickIndex(three);
+    ASSERT_TRUE(index >= 0 && index < 3) << index;
+  }
   Random::seed(42);
   int a = Random::range(0, 1000000);
   Random::seed(42);

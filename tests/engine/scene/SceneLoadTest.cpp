@@ -7,7 +7,8 @@
 #include <thread>
 
 #include "engine/core/Component.h"
-#include "engine/reflect/TypeRegistry.h"
+#include "engine/core/TypeRegistry.h"
+#include "engine/reflect/Reflect.h"
 #include "engine/scene/Content.h"
 #include "engine/scene/SceneManager.h"
 #include "tests/support/TestWorld.h"

@@ -9,7 +9,8 @@
 #include "engine/core/Log.h"
 #include "engine/input/InputSystem.h"
 #include "engine/input/PointerEvent.h"
-#include "engine/reflect/TypeRegistry.h"
+#include "engine/core/TypeRegistry.h"
+#include "engine/reflect/Reflect.h"
 #include "engine/ui/UiSystem.h"
 #include "tests/support/TestWorld.h"
 

@@ -11,9 +11,9 @@
 
 #include <nlohmann/json_fwd.hpp>
 
+#include "engine/core/Arg.h"
 #include "engine/core/HandleTable.h"
 #include "engine/core/Routine.h"
-#include "engine/reflect/Arg.h"
 
 namespace fw {
 

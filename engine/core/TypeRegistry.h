@@ -12,6 +12,11 @@
 //     }
 //   };
 //   TypeRegistry::instance().add<GameManager>("GameManager");
+//
+// The table lives with the objects it makes; the builder handed to `describe`
+// (Reflect<T>, engine/reflect/Reflect.h) lists the fields and operations. A
+// class's header includes Reflect.h for its `describe`, so wherever add<T> is
+// used the builder is complete.
 #include <memory>
 #include <mutex>
 #include <string>
@@ -19,12 +24,14 @@
 #include <typeindex>
 #include <unordered_map>
 
-#include "engine/reflect/ComponentType.h"
-#include "engine/reflect/Reflect.h"
+#include "engine/core/Arg.h"
+#include "engine/core/ComponentType.h"
 
 namespace fw {
 
 class Component;
+template <typename T>
+class Reflect;
 
 class TypeRegistry {
  public:

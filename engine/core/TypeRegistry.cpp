@@ -1,32 +1,10 @@
-#include "engine/reflect/TypeRegistry.h"
+#include "engine/core/TypeRegistry.h"
 
+#include "engine/core/Assert.h"
 #include "engine/core/Component.h"
 #include "engine/core/Log.h"
 
 namespace fw {
-
-const char* argKindName(ArgKind kind) {
-  switch (kind) {
-    case ArgKind::None: return "nothing";
-    case ArgKind::Bool: return "bool";
-    case ArgKind::Int: return "int";
-    case ArgKind::Float: return "float";
-    case ArgKind::String: return "string";
-  }
-  return "?";
-}
-
-const FieldInfo* ComponentType::field(std::string_view fieldName) const {
-  for (const FieldInfo& f : fields) {
-    if (f.name == fieldName) return &f;
-  }
-  return nullptr;
-}
-
-const MethodInfo* ComponentType::method(std::string_view methodName) const {
-  auto it = methods.find(methodName);
-  return it == methods.end() ? nullptr : &it->second;
-}
 
 TypeRegistry& TypeRegistry::instance() {
   static TypeRegistry* registry = new TypeRegistry();
@@ -35,6 +13,20 @@ TypeRegistry& TypeRegistry::instance() {
 
 void TypeRegistry::insert(std::unique_ptr<ComponentType> type) {
   std::lock_guard<std::mutex> lock(mutex_);
+  // The first record of a name or a class always stays: components made from
+  // it point at it for their whole life. A repeat of the same registration
+  // (a test fixture registering its classes in each set-up) changes nothing.
+  auto sameName = byName_.find(type->name);
+  if (sameName != byName_.end()) {
+    FW_ASSERT(sameName->second->type == type->type, "component name \"", type->name,
+              "\" registered for two classes; the first stays");
+    return;
+  }
+  auto sameClass = byType_.find(type->type);
+  if (!FW_ASSERT(sameClass == byType_.end(), "class registered as \"", type->name, "\" is already \"",
+                 sameClass->second->name, "\"; the first name stays")) {
+    return;
+  }
   byType_[type->type] = type.get();
   byName_[type->name] = std::move(type);
 }
@@ -57,6 +49,16 @@ std::unique_ptr<Component> TypeRegistry::create(std::string_view name) const {
 }
 
 void TypeRegistry::prepare(Component& c, const ComponentType* type) {
+  // The record's field readers cast the component to the record's class: a
+  // record of another class would write through a wrong cast.
+  if (type && !FW_ASSERT(type->type == std::type_index(typeid(c)), c.describePath(), ": the record of \"", type->name,
+                         "\" is for another class; the component stays untyped")) {
+    type = nullptr;
+  }
+  if (c.type_ && !FW_ASSERT(c.type_ == type, c.describePath(), ": already typed as \"", c.type_->name,
+                            "\"; it keeps that type")) {
+    return;
+  }
   c.type_ = type;
   if (!type) return;
   for (const FieldInfo& f : type->fields) f.label(c, internLabel(f.name));
