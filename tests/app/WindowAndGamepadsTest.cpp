@@ -294,12 +294,24 @@ bool reads(const PadBinding& b) {
 // named inputs, and every other pad is pulled out while its control is held,
 // which lets go of the input in the very next frame.
 // The pad rides with a smaller window: only the events matter here.
-class PadRide : public WindowedRide {
+// SDL drops pad presses while none of the game's windows has the keyboard
+// focus (a game in the background must not ride on); the tests of a run share
+// one X server, so another test's window can hold the focus. The hint lets
+// this window hear its pad whatever has the focus.
+class WindowedRideWithPad : public WindowedRide {
  protected:
-  PadRide() { windowSize_ = {160, 120}; }
+  WindowedRideWithPad() { windowSize_ = {160, 120}; }
+  void SetUp() override {
+    SDL_SetHint(SDL_HINT_JOYSTICK_ALLOW_BACKGROUND_EVENTS, "1");
+    WindowedRide::SetUp();
+  }
+  void TearDown() override {
+    WindowedRide::TearDown();
+    SDL_ResetHint(SDL_HINT_JOYSTICK_ALLOW_BACKGROUND_EVENTS);
+  }
 };
 
-TEST_F(PadRide, GamepadPluggedInAndOutAHundredTimesDuringARide) {
+TEST_F(WindowedRideWithPad, GamepadPluggedInAndOutAHundredTimesDuringARide) {
   ASSERT_TRUE(input_->input().gamepadsStarted());
   for (int plug = 0; plug < 100; ++plug) {
     SCOPED_TRACE("plug " + std::to_string(plug));
