@@ -18,6 +18,24 @@ namespace fw {
 
 namespace {
 
+// At most this many flags are read per frame: a lost context can answer
+// GL_CONTEXT_LOST for ever.
+constexpr int kMaxGlErrorsPerFrame = 8;
+
+const char* glErrorName(GLenum error) {
+  switch (error) {
+    case GL_INVALID_ENUM: return "GL_INVALID_ENUM";
+    case GL_INVALID_VALUE: return "GL_INVALID_VALUE";
+    case GL_INVALID_OPERATION: return "GL_INVALID_OPERATION";
+    case GL_STACK_OVERFLOW: return "GL_STACK_OVERFLOW";
+    case GL_STACK_UNDERFLOW: return "GL_STACK_UNDERFLOW";
+    case GL_OUT_OF_MEMORY: return "GL_OUT_OF_MEMORY";
+    case GL_INVALID_FRAMEBUFFER_OPERATION: return "GL_INVALID_FRAMEBUFFER_OPERATION";
+    case GL_CONTEXT_LOST: return "GL_CONTEXT_LOST";
+    default: return "unknown";
+  }
+}
+
 bool envSet(const char* name) {
   const char* value = std::getenv(name);
   return value != nullptr && *value != '\0';
@@ -191,11 +209,31 @@ void SdlPlatform::render(World& world) {
 
 void SdlPlatform::present(World& world) {
   if (drawer_ != nullptr) drawer_->drawOverlay(world, drawableSize());
+  checkGlErrors();
   if (screenshotPending()) writeScreenshot();
   const auto swapStart = std::chrono::steady_clock::now();
   SDL_GL_SwapWindow(window_);
   lastSwapSeconds_ = std::chrono::duration<double>(std::chrono::steady_clock::now() - swapStart).count();
   ++presentedFrames_;
+}
+
+void SdlPlatform::checkGlErrors() {
+  bool any = false;
+  for (int i = 0; i < kMaxGlErrorsPerFrame; ++i) {
+    GLenum error = glGetError();
+    if (error == GL_NO_ERROR) break;
+    any = true;
+    const std::uint32_t bit = error >= GL_INVALID_ENUM && error <= GL_CONTEXT_LOST
+                                  ? 1u << (error - GL_INVALID_ENUM)
+                                  : 1u << (GL_CONTEXT_LOST - GL_INVALID_ENUM + 1);
+    if ((glErrorsLogged_ & bit) != 0) continue;
+    glErrorsLogged_ |= bit;
+    const glm::ivec2 size = drawableSize();
+    Log::error("PLATFORM", str("GL error 0x", std::hex, error, std::dec, " (", glErrorName(error), ") in frame ",
+                               presentedFrames_ + 1, ", drawable ", size.x, "x", size.y,
+                               "; later errors of this kind are not logged"));
+  }
+  if (any) ++framesWithGlErrors_;
 }
 
 // ---------------------------------------------------------------- screenshots

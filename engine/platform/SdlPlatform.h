@@ -12,7 +12,13 @@
 //           delays the first picture.
 //   step 8  render: viewport = drawable size, clear colour and depth to the
 //           sky colour, then the FrameDrawer's drawFrame (when one is set);
-//           present: the drawer's drawOverlay, a requested screenshot, swap.
+//           present: the drawer's drawOverlay, a GL error check, a
+//           requested screenshot, swap.
+//
+// The GL error check reads glGetError once per frame (a single call when
+// nothing went wrong, so release builds keep it) and logs each kind of
+// error the first time a frame leaves it behind:
+//   "PLATFORM: GL error 0x502 (GL_INVALID_OPERATION) in frame 12; ..."
 //
 // The renderer slots in as a FrameDrawer (setDrawer): it uses window(),
 // glContext(), drawableSize() and aspect(), and never has to care about the
@@ -96,10 +102,13 @@ class SdlPlatform : public WorldSystem, public EventSource {
   // Seconds the last buffer swap took. A software GL (llvmpipe) finishes
   // drawing the frame inside the swap, so this is most of its frame time.
   double lastSwapSeconds() const { return lastSwapSeconds_; }
+  // Frames that ended with a GL error flag set (each logged kind once).
+  std::uint64_t framesWithGlErrors() const { return framesWithGlErrors_; }
 
  private:
   SdlPlatform() = default;
   void writeScreenshot();
+  void checkGlErrors();
   bool isFullscreenShortcut(const SDL_Event& event) const;
 
   SDL_Window* window_ = nullptr;
@@ -112,6 +121,8 @@ class SdlPlatform : public WorldSystem, public EventSource {
   std::string screenshotError_;
   std::uint64_t presentedFrames_ = 0;
   double lastSwapSeconds_ = 0.0;
+  std::uint64_t framesWithGlErrors_ = 0;
+  std::uint32_t glErrorsLogged_ = 0;  // one bit per GL error code 0x500..0x507 (others: bit 8)
 };
 
 }  // namespace fw

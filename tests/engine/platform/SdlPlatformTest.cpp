@@ -5,6 +5,7 @@
 #include <epoxy/gl.h>
 #include <gtest/gtest.h>
 
+#include "engine/core/Log.h"
 #include "engine/core/World.h"
 #include "engine/input/InputSystem.h"
 #include "engine/platform/FrameDrawer.h"
@@ -131,6 +132,27 @@ TEST_F(SdlPlatformTest, DrawerDrawsOverTheSkyBeforeTheSwap) {
   EXPECT_EQ(bottomLeft[2], 0);
   EXPECT_NEAR(topRight[2], static_cast<int>(SdlPlatform::kSkyColor.b * 255.0f + 0.5f), 2);
   platform->setDrawer(nullptr);
+}
+
+// Leaves a GL_INVALID_ENUM behind in every frame it draws.
+struct FaultyDrawer : FrameDrawer {
+  void drawFrame(World&, glm::ivec2) override { glEnable(0x1234); }
+};
+
+TEST_F(SdlPlatformTest, AGlErrorLeftByAFrameIsLoggedOncePerKind) {
+  LogCapture log;
+  world.frame(0.02);
+  EXPECT_EQ(platform->framesWithGlErrors(), 0u);
+  FaultyDrawer drawer;
+  platform->setDrawer(&drawer);
+  world.frame(0.02);
+  world.frame(0.02);
+  platform->setDrawer(nullptr);
+  world.frame(0.02);
+  EXPECT_EQ(platform->framesWithGlErrors(), 2u) << "the next frame is clean again";
+  EXPECT_EQ(log.count("GL error 0x500 (GL_INVALID_ENUM) in frame 2", "PLATFORM"), 1) << log.joined();
+  EXPECT_EQ(log.count("GL error"), 1) << log.joined();
+  EXPECT_EQ(platform->presentedFrames(), 4u) << "a faulty frame is still presented";
 }
 
 }  // namespace

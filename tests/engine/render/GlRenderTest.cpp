@@ -4,6 +4,7 @@
 // mirror material's reflection texture and the shadow map.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -11,6 +12,7 @@
 #include "app/ComponentRegistration.h"
 #include "app/EngineSystems.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
 #include "engine/core/Transform.h"
 #include "engine/core/World.h"
 #include "engine/math/Euler.h"
@@ -107,6 +109,28 @@ TEST_F(GlRenderTest, TheTestSceneShowsSkyAboveGroundOnScreen) {
   }
   stbi_image_free(png);
   expectSkyAboveGround(top, bottom);
+}
+
+// A minimised window can hand the frame a drawable of no pixels: the frame
+// still draws (into at least one pixel), leaves no GL error, and the cameras
+// keep a finite aspect.
+TEST_F(GlRenderTest, AZeroSizeDrawableDrawsWithoutAGlErrorOrABrokenAspect) {
+  ASSERT_TRUE(world.scenes().loadScene("RenderTest"));
+  world.frame(1.0 / 60.0);
+  LogCapture log;
+  for (glm::ivec2 size : {glm::ivec2(0, 0), glm::ivec2(640, 0), glm::ivec2(0, 480), glm::ivec2(1, 1)}) {
+    const int passes = renderer->stats().cameraPasses;
+    renderer->drawFrame(world, size);
+    EXPECT_GT(renderer->stats().cameraPasses, passes) << size.x << "x" << size.y;
+    for (Camera* camera : renderer->cameras()) {
+      const glm::mat4 p = camera->projectionMatrix();
+      EXPECT_TRUE(std::isfinite(camera->aspect()) && camera->aspect() > 0.0f) << size.x << "x" << size.y;
+      EXPECT_TRUE(std::isfinite(p[0][0]) && std::isfinite(p[1][1])) << size.x << "x" << size.y;
+    }
+  }
+  world.frame(1.0 / 60.0);
+  EXPECT_FALSE(log.contains("GL error")) << log.joined();
+  EXPECT_FALSE(log.contains("OpenGL error")) << log.joined();
 }
 
 TEST_F(GlRenderTest, ACameraDrawsIntoItsRenderTexture) {
