@@ -31,7 +31,7 @@ void BM_StuntFlip(benchmark::State& state) {
   state.counters["takeoff_kmh"] = f.takeoffKmh;
   state.counters["landing_kmh"] = f.landingKmh;
 }
-BENCHMARK(BM_StuntFlip)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_StuntFlip)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace fw
