@@ -35,6 +35,8 @@ FIGURES = [
     ("physics_overhead_ratio", "BM_RidePhysicsOverhead", "x", lambda b: b["overhead_ratio"]),
     # The rider's animation and IK on the bicycle in one frame (goal < 50).
     ("animator_us_per_rider", "BM_RiderAnimator", "us", lambda b: real_time(b, "us")),
+    # A coasting back flip's highest rise above its take-off (a figure, not a goal).
+    ("flip_apex_m", "BM_StuntFlip", "m", lambda b: b["apex_m"]),
 ]
 
 

@@ -15,13 +15,14 @@
 #include "engine/core/Time.h"
 #include "engine/core/Transform.h"
 #include "engine/core/World.h"
+#include "engine/input/VirtualInput.h"
 #include "engine/physics/WheelCollider.h"
 
 namespace fw {
 
 namespace {
 
-enum class InputKind { Axis, Button };
+enum class InputKind { Axis, Button, Stunt };
 
 struct InputName {
   const char* name;
@@ -42,6 +43,13 @@ constexpr InputName kInputs[] = {
     {"fullRestartBike", InputKind::Button},
     {"C", InputKind::Button},
     {"reverse", InputKind::Button},
+    {"Space", InputKind::Stunt},
+    {"N", InputKind::Stunt},
+    {"M", InputKind::Stunt},
+    {"B", InputKind::Stunt},
+    {"U", InputKind::Stunt},
+    {"Slash", InputKind::Stunt},
+    {"Alpha2", InputKind::Stunt},
 };
 
 const InputName* findInput(const std::string& name) {
@@ -103,7 +111,7 @@ DriveScript::ParseResult DriveScript::parse(const std::string& text) {
     if (input->kind == InputKind::Axis && (value < -1.0 || value > 1.0)) {
       return refuse(str(tokens[1], " value ", tokens[2], " outside -1..1"));
     }
-    if (input->kind == InputKind::Button && value != 0.0 && value != 1.0) {
+    if (input->kind != InputKind::Axis && value != 0.0 && value != 1.0) {
       return refuse(str(tokens[1], " is a button: value 0 or 1, not ", tokens[2]));
     }
     lastTime = time;
@@ -164,6 +172,17 @@ void DriveScript::apply(const DriveEvent& e) {
   ControlInputs& k = hub_->assist;
   const std::string& n = e.input;
   const bool held = e.value != 0.0f;
+  const InputName* input = findInput(n);
+  if (input && input->kind == InputKind::Stunt) {
+    // At the start of the next frame, as a key would: every reader of that
+    // frame sees the press, whatever order the frame runs them in.
+    if (held) {
+      VirtualInput::queuePress(n);
+    } else {
+      VirtualInput::queueRelease(n);
+    }
+    return;
+  }
   if (n == "Vertical")
     k.Vertical = e.value;
   else if (n == "Horizontal")

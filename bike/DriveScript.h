@@ -11,14 +11,20 @@
 //   3.5  Horizontal  -0.5    # steer half left
 //   6    X           1       # rear brake on ...
 //   7    X           0       # ... and off
+//   8    N           1       # a back flip ...
+//   8.1  N           0       # ... and the button let go
 //
 // Axes (value -1..1, given to the hub as it is; a keyboard's full forward is
 // 0.8993): Vertical, Horizontal, VerticalMassShift, HorizontalMassShift.
 // Buttons (value 0 released or 1 held): X or rearBrakeOn, R or restartBike,
-// RightShift or fullRestartBike, C or reverse. A value holds until a later
-// event changes it. Times are game seconds from the start of the ride, from
-// 0 to kMaxTime (an hour, the longest time limit a level may have), and never
-// go backwards.
+// RightShift or fullRestartBike, C or reverse. Stunt buttons (0 or 1), pressed
+// on the cross-platform input layer as an on-screen stunt button presses them
+// (the press is seen from the next frame on): Space bunny hop, N back flip,
+// M half turn, B hop right, U hop left, Slash hold the stunt, Alpha2 the
+// manual; a stunt starts when its button goes from 0 to 1, so press it again
+// with "1" after a "0". A value holds until a later event changes it. Times
+// are game seconds from the start of the ride, from 0 to kMaxTime (an hour,
+// the longest time limit a level may have), and never go backwards.
 //
 // While it runs it reports once per game second (t = 0, 1, 2, ...) on the
 // first bicycle of the scene:

@@ -86,17 +86,20 @@ class pedalControls : public Component {
   // A hop or hop-shift is running.
   bool bunnyHope = false;
 
-  // scene: stunt sizes (N, N·m). The values in comments are the stunts'
-  // original ones; a 2500000 N·m pulse would spin this engine's bicycle
-  // through the ground within one step, so the back flip and the half turn
-  // take a smaller twist plus a lift that puts the bicycle in the air.
+  // scene: stunt sizes (N, N·m), each acting for one 0.02 s physics step.
+  // The flip's and the half turn's twists are held to the body's
+  // maxAngularVelocity (7 rad/s) inside the step, and the angular drag (7)
+  // slows the spin between pulses: eleven pulses at the limit turn the
+  // bicycle once (360°), whatever their size above that. The lifts put the
+  // bicycle in the air first: a hop of about 1 m for the flip, 0.4 m for the
+  // half turn.
   float hopLift = 40000.0f;       // world up, at the start of a hop
   float hopPitchUp = 14000.0f;    // about −crank right after 0.1 s (nose up)
   float hopPitchDown = 20000.0f;  // about +crank right after 0.3 s
-  float flipTorque = 20000.0f;    // about −crank right, eleven pulses (2500000)
-  float flipLift = 88000.0f;      // world up with the first pulse (0)
-  float turnTorque = 11400.0f;    // about the body's up, six pulses (10000)
-  float turnLift = 32000.0f;      // world up with the first pulse (0)
+  float flipTorque = 2500000.0f;  // about −crank right, eleven pulses
+  float flipLift = 80000.0f;      // world up with the first pulse
+  float turnTorque = 14000.0f;    // about the body's up, six pulses
+  float turnLift = 32000.0f;      // world up with the first pulse
   float shiftLift = 45000.0f;     // world up, at the start of a hop-shift
   float shiftPitch = 4000.0f;     // body x after 0.1 s (− to the right, + to the left)
   float shiftYaw = 1000.0f;       // body y after 0.2 s (+ right, − left)

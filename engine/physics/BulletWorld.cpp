@@ -12,7 +12,7 @@ BulletWorld::BulletWorld() {
   broadphase_ = std::make_unique<btDbvtBroadphase>();
   solver_ = std::make_unique<btSequentialImpulseConstraintSolver>();
   dynamics_ =
-      std::make_unique<btDiscreteDynamicsWorld>(dispatcher_.get(), broadphase_.get(), solver_.get(), config_.get());
+      std::make_unique<SpinLimitedDynamicsWorld>(dispatcher_.get(), broadphase_.get(), solver_.get(), config_.get());
   dynamics_->setGravity(toBt(gravity_));
   // Static shapes only move when the game moves them; we update those ourselves.
   dynamics_->setForceUpdateAllAabbs(false);

@@ -9,6 +9,8 @@
 
 #include <glm/glm.hpp>
 
+#include "engine/physics/SpinLimitedDynamicsWorld.h"
+
 namespace fw {
 
 class BulletWorld {
@@ -18,8 +20,9 @@ class BulletWorld {
   BulletWorld(const BulletWorld&) = delete;
   BulletWorld& operator=(const BulletWorld&) = delete;
 
-  btDiscreteDynamicsWorld& dynamics() { return *dynamics_; }
-  const btDiscreteDynamicsWorld& dynamics() const { return *dynamics_; }
+  // Bullet's world with the angular speed limit inside its step.
+  SpinLimitedDynamicsWorld& dynamics() { return *dynamics_; }
+  const SpinLimitedDynamicsWorld& dynamics() const { return *dynamics_; }
   btCollisionDispatcher& dispatcher() { return *dispatcher_; }
 
   // m/s²; what dynamic bodies with gravity on fall with.
@@ -37,7 +40,7 @@ class BulletWorld {
   std::unique_ptr<btCollisionDispatcher> dispatcher_;
   std::unique_ptr<btBroadphaseInterface> broadphase_;
   std::unique_ptr<btSequentialImpulseConstraintSolver> solver_;
-  std::unique_ptr<btDiscreteDynamicsWorld> dynamics_;
+  std::unique_ptr<SpinLimitedDynamicsWorld> dynamics_;
   glm::vec3 gravity_{0.0f, -9.81f, 0.0f};
 };
 

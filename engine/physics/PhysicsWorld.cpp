@@ -32,6 +32,13 @@ namespace {
 
 constexpr float kDefaultMaxAngularVelocity = 7.0f;  // rad/s, when the body's own limit is not a number
 
+// rad/s: the body's own limit, the default when it is not a number, never below 0.
+float spinLimitOf(const Rigidbody& rb) {
+  float limit = rb.maxAngularVelocity;
+  if (std::isnan(limit)) limit = kDefaultMaxAngularVelocity;
+  return std::max(0.0f, limit);
+}
+
 template <typename T>
 void eraseState(std::vector<std::unique_ptr<T>>& list, const T* state) {
   list.erase(std::remove_if(list.begin(), list.end(), [state](const auto& p) { return p.get() == state; }), list.end());
@@ -45,6 +52,12 @@ PhysicsWorld::PhysicsWorld() {
   bullet_ = std::make_unique<BulletWorld>();
   filter_ = std::make_unique<PairFilter>(layers_);
   bullet_->dynamics().getPairCache()->setOverlapFilterCallback(filter_.get());
+  // The limit inside Bullet's step, between the contact solve and the pose update.
+  bullet_->dynamics().setSpinLimit([](const btRigidBody& body) -> btScalar {
+    if (body.getUserIndex() != kTagBody) return -1.0f;
+    const auto* b = static_cast<const BodyState*>(body.getUserPointer());
+    return b && b->rb ? spinLimitOf(*b->rb) : -1.0f;
+  });
   contacts_ = std::make_unique<ContactTracker>();
   jointSync_ = std::make_unique<JointSync>(*this, *bullet_, joints_);
   builder_ = std::make_unique<BodyBuilder>(*this, *bullet_, bodies_, colliders_, *jointSync_);
@@ -251,7 +264,7 @@ void PhysicsWorld::fixedStep(World& world, float dt) {
   stepWheels(dt);
   applyForcesAndDrag(dt);
   bullet_->dynamics().stepSimulation(dt, 0, dt);
-  clampAngularVelocities();
+  readVelocities();
   poses_->writeBack();
   stepping_ = false;
   preparedFrame_ = ~std::uint64_t{0};
@@ -321,6 +334,12 @@ void PhysicsWorld::applyForcesAndDrag(float dt) {
       // Frozen axes hold still even when the body was moving as they froze.
       v = (v + dv) * toGlm(body.getLinearFactor()) * std::max(0.0f, 1.0f - std::max(0.0f, rb.drag) * dt);
       w = (w + dw) * toGlm(body.getAngularFactor()) * std::max(0.0f, 1.0f - std::max(0.0f, rb.angularDrag) * dt);
+      // Damping, then the speed limit: contacts are solved from a spin the
+      // body may have (the solver's result is limited again before the pose
+      // moves, in SpinLimitedDynamicsWorld).
+      const float limit = spinLimitOf(rb);
+      const float spin = glm::length(w);
+      if (spin > limit) w *= limit / spin;
       if (!isFinite(v) || !isFinite(w)) {
         Log::error("PHYSICS", str(rb.describePath(), ": velocity is not a number (a force was); stopping the body"));
         v = w = glm::vec3(0.0f);
@@ -334,21 +353,13 @@ void PhysicsWorld::applyForcesAndDrag(float dt) {
   }
 }
 
-void PhysicsWorld::clampAngularVelocities() {
+void PhysicsWorld::readVelocities() {
+  // Bullet has limited the spins inside the step (before moving the poses).
   for (auto& owned : bodies_) {
     BodyState& b = *owned;
     if (!b.inWorld) continue;
-    Rigidbody& rb = *b.rb;
-    if (!b.kinematic) {
-      btVector3 w = b.body->getAngularVelocity();
-      float limit = rb.maxAngularVelocity;
-      if (std::isnan(limit)) limit = kDefaultMaxAngularVelocity;
-      limit = std::max(0.0f, limit);
-      float speed = w.length();
-      if (speed > limit) b.body->setAngularVelocity(w * (limit / speed));
-    }
-    rb.velocity_ = toGlm(b.body->getLinearVelocity());
-    rb.angularVelocity_ = toGlm(b.body->getAngularVelocity());
+    b.rb->velocity_ = toGlm(b.body->getLinearVelocity());
+    b.rb->angularVelocity_ = toGlm(b.body->getAngularVelocity());
   }
 }
 

@@ -12,10 +12,13 @@
 //      removed
 //   2. every wheel casts its ray, then adds its suspension and tyre forces
 //   3. each dynamic body's accumulated forces change its velocity, then our
-//      drag v ← v·max(0, 1 − drag·dt) (angular likewise)
-//   4. Bullet steps once by exactly dt (no substeps, its own damping off)
-//   5. angular speeds are clamped to maxAngularVelocity; poses are written
-//      back to the transforms (parents before children)
+//      drag v ← v·max(0, 1 − drag·dt) (angular likewise), then the angular
+//      speed is limited to maxAngularVelocity
+//   4. Bullet steps once by exactly dt (no substeps, its own damping off):
+//      gravity, the contact and joint solve, the angular speed limit again
+//      (SpinLimitedDynamicsWorld), then the poses move; so a body never turns
+//      more than maxAngularVelocity × dt in one step
+//   5. poses and velocities are written back (parents before children)
 //   6. contacts are compared with the previous step's: enter and exit
 //      callbacks go to both sides (Collider.h says who receives them)
 //
@@ -124,7 +127,7 @@ class PhysicsWorld : public WorldSystem, public RayCaster {
   void prepareQueries();
   void stepWheels(float dt);
   void applyForcesAndDrag(float dt);
-  void clampAngularVelocities();
+  void readVelocities();
 
   // Declared in construction order; destroyed in reverse, so every part goes
   // before the Bullet world it points into.

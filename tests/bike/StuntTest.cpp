@@ -15,6 +15,7 @@
 #include "engine/physics/Collision.h"
 #include "engine/physics/WheelHit.h"
 #include "tests/bike/BikeRig.h"
+#include "tests/support/StuntRide.h"
 
 namespace fw::test {
 namespace {
@@ -171,6 +172,56 @@ TEST(Stunts, ACrashAngleDuringAFlipIsNoCrashButDuringAHopItIs) {
     r.rb.setRotation(Euler::toQuat(glm::vec3(0.0f, 0.0f, 90.0f)));  // on its side
     r.steps(2);
     EXPECT_EQ(r.bike.crashed, std::string(key) == "space");
+  }
+}
+
+// The stunts as a rider sees them, pressed through a drive script at 60
+// frames per second (the stunt buttons' inputs): the back flip leaves from a
+// hop, turns once and lands rolling forward; the half turn turns round and,
+// pedalled, rides on. The routines' waits end on frames, so a stunt lasts up
+// to a frame per wait longer than its 1.7 s or 1.2 s.
+TEST(Stunts, DriveScriptedStuntsTurnRiseAndLastAsARidersTricks) {
+  struct Case {
+    const char* what;
+    const char* script;  // ride up at keyboard power, then the stunt
+    bool flip;
+    bool pedalled;
+  };
+  const Case cases[] = {
+      {"flip coasting", "0 Vertical 0.8993\n3 Vertical 0\n3 N 1\n3.1 N 0\n", true, false},
+      {"flip pedalled", "0 Vertical 0.8993\n5 N 1\n5.1 N 0\n", true, true},
+      {"slow flip", "0 Vertical 0.8993\n1.5 Vertical 0\n1.5 N 1\n1.6 N 0\n", true, false},
+      {"half turn coasting", "0 Vertical 0.8993\n3 Vertical 0\n3 M 1\n3.1 M 0\n", false, false},
+      {"half turn pedalled", "0 Vertical 0.8993\n3 M 1\n3.1 M 0\n", false, true},
+  };
+  for (const char* bicycle : {"Bicycle_MTB", "Bicycle_FullSuspension"}) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(testing::Message() << bicycle << ", " << c.what);
+      const StuntRide::Figures f = StuntRide::ride(bicycle, c.script);
+      ASSERT_TRUE(f.started);
+      EXPECT_GT(f.takeoffKmh, 5.0f);
+      EXPECT_FALSE(f.crashed);
+      EXPECT_LT(std::fabs(f.finalRoll), 10.0f);
+      EXPECT_LT(std::fabs(f.finalPitch), 10.0f);
+      if (c.flip) {
+        EXPECT_NEAR(f.pitchDeg, -360.0f, 10.0f);
+        EXPECT_NEAR(f.yawDeg, 0.0f, 10.0f);
+        EXPECT_GT(f.apexM, 0.5f) << "leaves from a hop";
+        EXPECT_LT(f.apexM, 1.3f) << "not a launch above the rider's head";
+        EXPECT_GE(f.seconds, 1.7 - 1e-6);
+        EXPECT_LT(f.seconds, 1.7 + 11.5 / 60.0);
+        EXPECT_GT(f.landingKmh, 0.5f * f.takeoffKmh) << "lands rolling forward";
+      } else {
+        EXPECT_NEAR(f.yawDeg, 180.0f, 10.0f);
+        EXPECT_NEAR(f.pitchDeg, 0.0f, 10.0f);
+        EXPECT_LT(f.apexM, 0.6f) << "a small hop";
+        EXPECT_GE(f.seconds, 1.2 - 1e-6);
+        EXPECT_LT(f.seconds, 1.2 + 6.5 / 60.0);
+        if (c.pedalled) {
+          EXPECT_GT(f.endKmh, 0.0f) << "rides on forward";
+        }
+      }
+    }
   }
 }
 

@@ -1,9 +1,11 @@
 // Rigid body motion as the game relies on it: one fixed step per physics
 // step, our drag formula, the angular speed clamp, force modes, constraints,
 // kinematic bodies, the centre of mass and interpolation.
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
+#include <glm/gtc/quaternion.hpp>
 #include <gtest/gtest.h>
 
 #include "engine/core/Time.h"
@@ -83,6 +85,41 @@ TEST(RigidbodyTest, AngularSpeedIsClampedToMaxAngularVelocity) {
   rb->setAngularVelocity({0, 0, 20});
   t.frame();
   EXPECT_NEAR(glm::length(rb->angularVelocity()), 20.0f, 1e-3f);
+}
+
+// The limit holds the turn of the step itself, not only the speed read after
+// it: spinning at 20 rad/s under a limit of 7, one 0.02 s step turns the body
+// by at most 7 × 0.02 rad (8.02°), whether the spin was set or pushed in by a
+// torque during the step.
+TEST(RigidbodyTest, ABodyAboveItsSpinLimitTurnsNoMoreThanTheLimitInAStep) {
+  struct Case {
+    const char* what;
+    float limit;  // rad/s
+    bool byTorque;
+    float degrees;  // expected turn in the step
+  };
+  const float dt = static_cast<float>(kStep);
+  for (Case c : {Case{"set spin", 7.0f, false, glm::degrees(7.0f * dt)},
+                 Case{"torque pulse", 7.0f, true, glm::degrees(7.0f * dt)},
+                 Case{"under a higher limit", 50.0f, false, glm::degrees(20.0f * dt)}}) {
+    SCOPED_TRACE(c.what);
+    test::TestWorld t(kStep);
+    Rigidbody* rb = test::makeBodyBox(t.world(), "Box", {0, 10, 0}, {1, 1, 1});
+    rb->useGravity = false;
+    rb->angularDrag = 0.0f;
+    rb->maxAngularVelocity = c.limit;
+    t.frame();
+    const glm::quat before = rb->rotation();
+    if (c.byTorque) {
+      rb->addTorque({0, 0, 20}, ForceMode::VelocityChange);
+    } else {
+      rb->setAngularVelocity({0, 0, 20});
+    }
+    t.frame();
+    const float turned = glm::degrees(glm::angle(rb->rotation() * glm::inverse(before)));
+    EXPECT_NEAR(turned, c.degrees, 0.01f);
+    EXPECT_NEAR(glm::length(rb->angularVelocity()), std::min(20.0f, c.limit), 1e-3f);
+  }
 }
 
 TEST(RigidbodyTest, ForceModesChangeVelocityAsDocumented) {
