@@ -32,8 +32,8 @@
 #include "engine/render/Renderer.h"
 #include "engine/scene/AsyncOperation.h"
 #include "engine/scene/SceneManager.h"
-#include "ride/Autopilot.h"
-#include "ride/PrefKeys.h"
+#include "autopilot/Autopilot.h"
+#include "common/PrefKeys.h"
 #include "tests/support/TempDir.h"
 
 namespace fw {
