@@ -7,6 +7,7 @@
 #include "bike/RagdollSettle.h"
 #include "bike/RiderSway.h"
 #include "bike/TouchButton.h"
+#include "bike/TouchControlsReveal.h"
 #include "bike/bicycle_code.h"
 #include "bike/bike_sound.h"
 #include "bike/biker_logic_mecanim.h"
@@ -34,6 +35,7 @@ void registerBikeComponents() {
   r.add<RiderSway>("RiderSway");
   r.add<RagdollSettle>("RagdollSettle");
   r.add<TouchButton>("TouchButton");
+  r.add<TouchControlsReveal>("TouchControlsReveal");
   r.add<DriveScript>("DriveScript");
   r.add<camSwitcher>("camSwitcher");
   r.add<startScript>("startScript");

@@ -1,0 +1,34 @@
+#include "bike/TouchControlsReveal.h"
+
+#include "engine/input/Input.h"
+
+namespace fw {
+
+namespace {
+bool gTouchSeen = false;
+}  // namespace
+
+bool TouchControlsReveal::touchSeen() { return gTouchSeen; }
+void TouchControlsReveal::resetTouchSeen() { gTouchSeen = false; }
+
+void TouchControlsReveal::onEnable() { show(gTouchSeen); }
+
+void TouchControlsReveal::update() {
+  if (!gTouchSeen && Input::touchCount() > 0) gTouchSeen = true;
+  if (gTouchSeen && !shown_) show(true);
+}
+
+void TouchControlsReveal::show(bool touch) {
+  for (const Ref<GameObject>& o : touchControls) {
+    if (o.alive()) o->setActive(touch);
+  }
+  if (keyboardHint.alive()) keyboardHint->setActive(!touch);
+  shown_ = touch;
+}
+
+void TouchControlsReveal::describe(Reflect<TouchControlsReveal>& r) {
+  r.field("touchControls", &TouchControlsReveal::touchControls);
+  r.field("keyboardHint", &TouchControlsReveal::keyboardHint);
+}
+
+}  // namespace fw
