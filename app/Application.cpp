@@ -26,6 +26,8 @@
 #include "engine/render/Renderer.h"
 #include "engine/scene/Content.h"
 #include "engine/scene/SceneManager.h"
+#include "levels/LevelCatalogue.h"
+#include "levels/LevelFile.h"
 
 namespace fw {
 
@@ -148,6 +150,26 @@ int Application::startUp() {
   }
   // A headless autopilot ride runs as fast as it computes, on 60 fps frames.
   if (options_.autopilot && options_.headless && !options_.fixedDt) options_.fixedDt = 1.0 / 60.0;
+
+  // A --ride level must ride as asked: the in-game start would ride the
+  // nearest level instead, and a level author checking a new file would read
+  // a neighbour's outcome as the new level's.
+  if (options_.ride) {
+    const std::string set = options_.ride->mode == 1 ? "SeaTracks" : "FunMode";
+    const std::filesystem::path file = LevelCatalogue::levelFile(set, options_.ride->level);
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(file, ec)) {
+      std::cerr << "freewheel: cannot ride " << set << " level " << options_.ride->level << ": no level file "
+                << file.string() << "\n";
+      return AppOptions::kExitUsage;
+    }
+    LevelFile::Result level = LevelFile::load(file);
+    if (!level.ok()) {
+      std::cerr << "freewheel: cannot ride " << set << " level " << options_.ride->level << ": " << level.error
+                << "\n";
+      return AppOptions::kExitUsage;
+    }
+  }
 
   std::filesystem::path dataDir = options_.dataDirectory();
   Log::info("APP", str("Freewheel starting, data in ", dataDir.string()));

@@ -35,12 +35,12 @@ def ride(exe, mode, level, seed, workdir):
            "--data-dir", str(data)]
     run = subprocess.run(cmd, capture_output=True, text=True, timeout=600)
     m = RIDE_LINE.search(run.stdout)
+    if m is None and "cannot ride" in run.stderr:  # a missing or refused level file
+        return ("Missing", 0.0), run.stderr.strip().splitlines()[-1]
     if m is None:
         tail = run.stderr.strip().splitlines()[-1:] or ["no output"]
         return None, f"mode {mode} level {level}: exit {run.returncode}, {tail[0]}"
     outcome = m.group(2)
-    if int(m.group(1)) != level:  # a missing level file: the ride takes the nearest one
-        outcome = "Missing"
     return (outcome, float(m.group(4))), m.group(0)
 
 

@@ -153,5 +153,56 @@ TEST(RideOptionTest, RepeatRidesAgainAndCycleWalksOnAcrossTheSets) {
   }
 }
 
+// A --ride level that does not ride as asked (missing or refused) ends the
+// program with status 2 and the reason, headless with the autopilot and in
+// the window alike, and leaves the stored choice alone.
+TEST(RideOptionTest, ALevelThatCannotRideAsAskedExitsTwoWithTheReason) {
+  struct Case {
+    const char* name;
+    bool autopilot;
+    bool remove;
+    const char* level;  // FunMode/04 as written, when not removed
+    const char* reason;
+  };
+  for (const Case& c : {Case{"missing, autopilot", true, true, nullptr, "cannot ride FunMode level 4: no level file"},
+                        Case{"missing, plain ride", false, true, nullptr, "cannot ride FunMode level 4: no level file"},
+                        Case{"refused, autopilot", true, false, R"({"timeLimit": -3, "track": [{"length": 90}]})",
+                             "cannot ride FunMode level 4: "},
+                        Case{"not JSON, plain ride", false, false, "{", "cannot ride FunMode level 4: "}}) {
+    SCOPED_TRACE(c.name);
+    test::ContentCopy content;
+    if (c.remove) {
+      content.removeLevel("FunMode", 4);
+    } else {
+      content.writeLevel("FunMode", 4, c.level);
+    }
+    test::TempDir data;
+    {
+      auto store = PrefStore::open(data.path());
+      store->setInt(PrefKeys::kLevel, 9);
+    }
+    AppOptions options;
+    options.headless = true;
+    options.frames = 3;
+    options.dataDir = data.path();
+    options.ride = AppOptions::Ride{2, 4};
+    options.autopilot = c.autopilot;
+    testing::internal::CaptureStderr();
+    int status = -1;
+    {
+      Application app(options);
+      status = app.run();
+    }
+    const std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(status, AppOptions::kExitUsage);
+    EXPECT_NE(err.find(c.reason), std::string::npos) << err;
+    if (!c.remove) {
+      EXPECT_NE(err.find("04.json"), std::string::npos) << err;
+    }
+    auto store = PrefStore::open(data.path());
+    EXPECT_EQ(store->getInt(PrefKeys::kLevel), 9);
+  }
+}
+
 }  // namespace
 }  // namespace fw
