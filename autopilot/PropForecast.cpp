@@ -135,14 +135,14 @@ bool PropForecast::hitsProp(const Prop& prop, float s, float x, double ahead) co
   glm::vec3 centre = level_->inverseTransformPoint(t.position());
   glm::quat rotation = glm::inverse(level_->rotation()) * t.rotation();
   if (prop.mover) {
-    // Back and forth along x by `speed` per frame, as the prop moves.
+    // Back and forth along x by `speed` per reference frame of game time, as the prop moves.
     const ToAndFromMotion& m = *prop.mover;
     const float a = level_->inverseTransformPoint(glm::vec3(m.pointAPosition.x, 0, 0)).x;
     const float b = level_->inverseTransformPoint(glm::vec3(m.pointBPosition.x, 0, 0)).x;
     const float span = std::fabs(b - a);
     if (span > 1e-4f) {
-      const float frame = std::max(Time::unscaledDeltaTime(), 1e-3f);
-      const float travelled = m.speed * static_cast<float>(ahead / static_cast<double>(frame));
+      const float travelled =
+          m.speed * ToAndFromMotion::kReferenceFps * static_cast<float>(ahead) * Time::timeScale();
       const float q = std::clamp((centre.x - a) / (b - a), 0.0f, 1.0f) * span;
       float p = std::fmod((m.isRight ? q : 2.0f * span - q) + travelled, 2.0f * span);
       const float onward = p <= span ? p : 2.0f * span - p;

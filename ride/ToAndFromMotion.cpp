@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "engine/core/Log.h"
+#include "engine/core/Time.h"
 
 namespace fw {
 
@@ -23,10 +24,11 @@ void ToAndFromMotion::update() {
   const float before = p.x;
   const float target = isRight ? pointBPosition.x : pointAPosition.x;
   const float remaining = target - p.x;
-  if (std::fabs(remaining) <= speed) {
+  const float step = speed * (Time::deltaTime() * kReferenceFps);
+  if (std::fabs(remaining) <= step) {
     p.x = target;
   } else {
-    p.x += remaining > 0.0f ? speed : -speed;
+    p.x += remaining > 0.0f ? step : -step;
   }
   t->setPosition(p);
   // The turn: at the end point before this frame's move. `arrived_` covers a

@@ -4,14 +4,18 @@
 //
 // At start the x of pointA and pointB are stored (pointAPosition and
 // pointBPosition hold only x; y and z are 0). Every frame the object notes its
-// x, then moves along x toward pointB (isRight) or pointA by at most `speed`
-// units, landing exactly on the end point once it is within reach; when the
+// x, then moves along x toward pointB (isRight) or pointA by at most its
+// step, landing exactly on the end point once it is within reach; when the
 // x noted before the move is that end point's, the direction turns. So it
 // arrives in one frame and turns back in the next. Only x changes: the prop
 // keeps its height and its place along the course.
 //
-// The step is per frame, not per second: it ignores the frame's duration and
-// the time scale, so the prop keeps moving while the game is paused.
+// `speed` is given in units per frame at kReferenceFps frames per second, as
+// level files and scenes have always written it, but the prop moves by game
+// time: a frame's step is speed × deltaTime × kReferenceFps. So a mover keeps
+// its pace on a 30, 60 or 144 Hz display (at 60 Hz the step is `speed`), and
+// it stands still while the game is paused or ended, as the rest of the
+// course does.
 #include <glm/glm.hpp>
 
 #include "engine/core/Component.h"
@@ -26,7 +30,9 @@ class ToAndFromMotion : public Component {
   Ref<Transform> pointA;
   Ref<Transform> pointB;
   bool isRight = true;  // heading for pointB
-  float speed = 0.3f;   // units per frame
+  float speed = 0.3f;   // units per frame at kReferenceFps
+  // The frame rate `speed` is written for (frames per second).
+  static constexpr float kReferenceFps = 60.0f;
   glm::vec3 pointAPosition{0.0f};
   glm::vec3 pointBPosition{0.0f};
 

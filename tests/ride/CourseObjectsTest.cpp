@@ -251,7 +251,7 @@ TEST(CourseObjectsTest, TheGroundProbeSeesGroundUnderTheStandingBicycleOnly) {
 
 // ---------------------------------------------------------------- props
 
-TEST(CourseObjectsTest, TheMoverStepsAtMostSpeedLandsOnTheEndTurnsNextFrameAndIgnoresPause) {
+TEST(CourseObjectsTest, TheMoverStepsAtMostSpeedLandsOnTheEndTurnsNextFrameAndStopsWhilePaused) {
   TestWorld t;
   World& w = t.world();
   GameObject* a = makeObject(w, "A", {0, 0, 0});
@@ -260,8 +260,7 @@ TEST(CourseObjectsTest, TheMoverStepsAtMostSpeedLandsOnTheEndTurnsNextFrameAndIg
   auto* mover = prop->addComponent<ToAndFromMotion>();
   mover->pointA = a->transform();
   mover->pointB = b->transform();
-  mover->speed = 0.3f;
-  Time::setTimeScale(1e-7f);  // paused: the step is per frame, not per second
+  mover->speed = 0.3f;  // per frame at 60 frames per second: these frames are 1/60 s
   std::vector<float> xs;
   for (int i = 0; i < 8; ++i) {
     t.frame();
@@ -274,6 +273,31 @@ TEST(CourseObjectsTest, TheMoverStepsAtMostSpeedLandsOnTheEndTurnsNextFrameAndIg
   EXPECT_EQ(mover->pointBPosition, glm::vec3(1, 0, 0));
   EXPECT_EQ(prop->transform()->position().y, 2.0f);
   EXPECT_EQ(prop->transform()->position().z, 3.0f);
+  // Paused (time scale 1e-7): the course stands still, the mover with it.
+  Time::setTimeScale(1e-7f);
+  const float before = prop->transform()->position().x;
+  t.frame(60);
+  EXPECT_NEAR(prop->transform()->position().x, before, 1e-5f);
+}
+
+// The same second of game time moves the mover as far at 30, 60 or 144
+// frames per second: its pace does not follow the display.
+TEST(CourseObjectsTest, TheMoverKeepsItsPaceWhateverTheFrameRate) {
+  for (double fps : {30.0, 60.0, 144.0}) {
+    SCOPED_TRACE(fps);
+    TestWorld t(1.0 / fps);
+    World& w = t.world();
+    GameObject* a = makeObject(w, "A", {0, 0, 0});
+    GameObject* b = makeObject(w, "B", {100, 0, 0});
+    GameObject* prop = makeObject(w, "Prop", {0, 0, 0});
+    auto* mover = prop->addComponent<ToAndFromMotion>();
+    mover->pointA = a->transform();
+    mover->pointB = b->transform();
+    mover->speed = 0.05f;
+    t.frame(static_cast<int>(fps));  // one game second
+    // 60 steps of 0.05 m at 60 fps: 3 m a second at every frame rate.
+    EXPECT_NEAR(prop->transform()->position().x, 3.0f, 1e-3f);
+  }
 }
 
 TEST(CourseObjectsTest, TheSpinnerTurnsBySpeedPerGameSecondAndStopsWhilePaused) {
