@@ -228,7 +228,24 @@ Routine pedalControls::StuntTurnLeft180() {
     if (Rigidbody* rb = body()) rb->addRelativeTorque(glm::vec3(0.0f, turnTorque, 0.0f));
   }
   co_await waitSeconds(0.7);
+  rideOnAfterTurn();
   endSuspend(true);
+}
+
+void pedalControls::rideOnAfterTurn() {
+  // A turn made in the air keeps the old direction of travel, so the bicycle
+  // would land facing back along its path and roll backwards. A rider's tyres
+  // bite as they touch down: the ride goes on along the new heading at the
+  // ground speed it had (the fall speed is kept).
+  Rigidbody* rb = body();
+  if (rb == nullptr) return;
+  const glm::vec3 v = rb->velocity();
+  const float groundSpeed = glm::length(glm::vec2(v.x, v.z));  // m/s
+  glm::vec3 heading = rb->transform()->forward();
+  heading.y = 0.0f;
+  if (groundSpeed <= 0.0f || glm::length(heading) < 1e-3f) return;
+  heading = glm::normalize(heading);
+  rb->setVelocity(glm::vec3(heading.x * groundSpeed, v.y, heading.z * groundSpeed));
 }
 
 Routine pedalControls::hopShift(float side) {

@@ -135,6 +135,8 @@ class pedalControls : public Component {
 
  private:
   Rigidbody* body() const;
+  // The end of the half turn: the ground speed follows the new heading.
+  void rideOnAfterTurn();
   glm::vec3 crankRight() const;
   void turnCrank(float degrees);
   void playRider(const char* stunt);

@@ -177,8 +177,8 @@ TEST(Stunts, ACrashAngleDuringAFlipIsNoCrashButDuringAHopItIs) {
 
 // The stunts as a rider sees them, pressed through a drive script at 60
 // frames per second (the stunt buttons' inputs): the back flip leaves from a
-// hop, turns once and lands rolling forward; the half turn turns round and,
-// pedalled, rides on. The routines' waits end on frames, so a stunt lasts up
+// hop, turns once and lands rolling forward; the half turn turns round,
+// lands rolling forward along its new heading and, pedalled, rides on. The routines' waits end on frames, so a stunt lasts up
 // to a frame per wait longer than its 1.7 s or 1.2 s.
 TEST(Stunts, DriveScriptedStuntsTurnRiseAndLastAsARidersTricks) {
   struct Case {
@@ -217,6 +217,8 @@ TEST(Stunts, DriveScriptedStuntsTurnRiseAndLastAsARidersTricks) {
         EXPECT_LT(f.apexM, 0.6f) << "a small hop";
         EXPECT_GE(f.seconds, 1.2 - 1e-6);
         EXPECT_LT(f.seconds, 1.2 + 6.5 / 60.0);
+        // Forward along the new heading, keeping a fair share of its speed.
+        EXPECT_GT(f.landingKmh, 0.3f * f.takeoffKmh) << "lands rolling forward";
         if (c.pedalled) {
           EXPECT_GT(f.endKmh, 0.0f) << "rides on forward";
         }
