@@ -4,6 +4,8 @@
 #include <cmath>
 #include <filesystem>
 
+#include <nlohmann/json.hpp>
+
 #include "characters/CharacterPlacement.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
