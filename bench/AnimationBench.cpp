@@ -29,12 +29,21 @@ constexpr int kBones = 20;
 constexpr int kUpperBones = 10;  // the last ten bones: the upper body
 constexpr double kFrameSeconds = 1.0 / 60.0;
 
+// "b<i>", appended to rather than built as `"b" + std::to_string(i)`: GCC 12
+// at -O3 inlines that operator+ (an insert at the front of the temporary) and
+// reports a memcpy overlap that cannot happen (-Wrestrict, a false positive).
+std::string boneName(int i) {
+  std::string name = "b";
+  name += std::to_string(i);
+  return name;
+}
+
 // Bone i hangs below bone i / 2 (a small binary tree, depth 5); its path is
 // the chain of names from the skeleton's root.
 std::vector<std::string> bonePaths() {
   std::vector<std::string> paths(kBones);
   for (int i = 0; i < kBones; ++i) {
-    std::string name = "b" + std::to_string(i);
+    std::string name = boneName(i);
     paths[static_cast<std::size_t>(i)] = i == 0 ? name : paths[static_cast<std::size_t>((i - 1) / 2)] + "/" + name;
   }
   return paths;
@@ -99,9 +108,8 @@ void BM_Animate50Skeletons(benchmark::State& state) {
     GameObject* rig = world.createObject("Rig" + std::to_string(a));
     std::vector<GameObject*> bones(kBones);
     for (int i = 0; i < kBones; ++i) {
-      bones[static_cast<std::size_t>(i)] =
-          world.adopt(std::make_unique<GameObject>("b" + std::to_string(i)),
-                      i == 0 ? rig : bones[static_cast<std::size_t>((i - 1) / 2)]);
+      bones[static_cast<std::size_t>(i)] = world.adopt(std::make_unique<GameObject>(boneName(i)),
+                                                       i == 0 ? rig : bones[static_cast<std::size_t>((i - 1) / 2)]);
       bones[static_cast<std::size_t>(i)]->transform()->setLocalPosition({0, 0.2f, 0});
     }
     auto* animator = rig->addComponent<Animator>();

@@ -3,6 +3,8 @@
 #include <mutex>
 #include <unordered_map>
 
+#include <nlohmann/json.hpp>
+
 #include "engine/animation/AnimationAssetError.h"
 #include "engine/animation/AnimationLoader.h"
 #include "engine/core/Log.h"

@@ -5,6 +5,8 @@
 #include <string_view>
 #include <unordered_set>
 
+#include <nlohmann/json.hpp>
+
 #include "engine/animation/AnimationAssetError.h"
 #include "engine/animation/AnimationAssets.h"
 #include "engine/core/JsonText.h"

@@ -80,7 +80,7 @@
 #include <memory>
 #include <string>
 
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 
 #include "engine/animation/AnimationClip.h"
 #include "engine/animation/AnimatorController.h"

@@ -1,6 +1,7 @@
 #include "engine/core/Transform.h"
 
 #include <algorithm>
+#include <atomic>
 
 #include <glm/gtc/matrix_transform.hpp>
 
@@ -10,9 +11,12 @@
 namespace fw {
 
 namespace {
+// One counter for every transform: a background scene load moves the objects
+// it builds on its worker thread while the main thread moves the live scene's,
+// so the count is atomic (only uniqueness matters, hence relaxed).
 unsigned long long nextStamp() {
-  static unsigned long long stamp = 0;
-  return ++stamp;
+  static std::atomic<unsigned long long> stamp{0};
+  return stamp.fetch_add(1, std::memory_order_relaxed) + 1;
 }
 }  // namespace
 

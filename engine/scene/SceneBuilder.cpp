@@ -3,6 +3,8 @@
 #include <fstream>
 #include <sstream>
 
+#include <nlohmann/json.hpp>
+
 #include "engine/core/Component.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/JsonText.h"
@@ -77,7 +79,9 @@ class Build : public FieldContext {
       if (slash == std::string::npos) return r.get();
       if (Transform* t = r->transform()->find(reference.substr(slash + 1))) return t->gameObject();
     }
-    fail(str("a path to an object of this file (\"", reference, "\" does not exist)"));
+    // Called as Build::fail, not through the virtual: GCC honours [[noreturn]]
+    // only on a direct call, and at -O0 would warn that control reaches the end.
+    Build::fail(str("a path to an object of this file (\"", reference, "\" does not exist)"));
   }
 
   Component* resolveComponent(const std::string& reference, const std::type_info& wanted,
@@ -95,7 +99,7 @@ class Build : public FieldContext {
     for (const auto& c : go->components()) {
       if (cast(c.get())) return c.get();
     }
-    fail(str("an object with a ", wantedName, " (", go->path(), " has none)"));
+    Build::fail(str("an object with a ", wantedName, " (", go->path(), " has none)"));
   }
 
   std::string assetPath(const std::string& reference) override {
