@@ -41,6 +41,14 @@ void WheelCollider::onDisable() {
   grounded_ = false;
   wasGrounded_ = false;
   body_ = nullptr;
+  restSpring_ = -1.0f;
+  preloadSet_ = false;
+  preload_ = 0.0f;
+}
+
+void WheelCollider::holdRestHeight() {
+  restSpring_ = std::max(0.0f, finiteOr(suspensionSpring.spring, 0.0f));
+  preloadSet_ = false;
 }
 
 float WheelCollider::rpm() const { return omega_ * 60.0f / (2.0f * glm::pi<float>()); }
@@ -105,11 +113,19 @@ void WheelCollider::spin(float dt, float torque, float brake) {
   spinAngle_ = Euler::wrap360(spinAngle_ + glm::degrees(omega_ * dt));
 }
 
+float WheelCollider::driveTorque() const {
+  // The drive gives less as the wheel spins up and lets go past its top spin.
+  const float asked = finiteOr(motorTorque, 0.0f);
+  const float given = asked - std::max(0.0f, finiteOr(driveDampingRate, 0.0f)) * omega_;
+  return given * asked > 0.0f ? given : 0.0f;
+}
+
 void WheelCollider::step(float dt, int groundedWheelsOnBody, const glm::vec3& gravity) {
-  const float motor = finiteOr(motorTorque, 0.0f);
-  const float brake = std::max(0.0f, finiteOr(brakeTorque, 0.0f));
+  const float motor = driveTorque();
+  float brake = std::max(0.0f, finiteOr(brakeTorque, 0.0f));
   const float r = std::fabs(finiteOr(radius, 0.5f));
   const float travel = std::max(0.0f, finiteOr(suspensionDistance, 0.0f));
+  if (restSpring_ < 0.0f) holdRestHeight();
   if (!grounded_ || !body_) {
     compression_ = 0.0f;  // fully extended in the air
     wasGrounded_ = false;
@@ -148,8 +164,15 @@ void WheelCollider::step(float dt, int groundedWheelsOnBody, const glm::vec3& gr
   wasGrounded_ = true;
   float damper = finiteOr(suspensionSpring.damper, 0.0f) * compressionSpeed;
   damper = limitMagnitude(damper, massUp * std::fabs(compressionSpeed) / dt);  // never more than stops the travel
-  const float preload = sprungMass_ * std::max(0.0f, glm::dot(gravity, down));
-  float load = std::max(0.0f, preload + finiteOr(suspensionSpring.spring, 0.0f) * (compression - target) + damper);
+  if (!preloadSet_) {
+    // The rest spring holds the wheel's share of the weight at the target;
+    // a rest spring of 0 holds nothing (no preload).
+    const float weight = sprungMass_ * std::max(0.0f, glm::dot(gravity, down));  // N
+    preload_ = restSpring_ > 0.0f ? weight / restSpring_ - target : 0.0f;
+    preloadSet_ = true;
+  }
+  const float spring = std::max(0.0f, finiteOr(suspensionSpring.spring, 0.0f));
+  float load = std::max(0.0f, spring * (compression + preload_) + damper);
 
   if (ray_.distance < r) {
     // Bump stop: the tyre is pressed in past full compression.
@@ -159,6 +182,8 @@ void WheelCollider::step(float dt, int groundedWheelsOnBody, const glm::vec3& gr
                            std::max(0.0f, glm::dot(gravity, down)));
     load = std::max(load, stop);
   }
+  // Rolling resistance slows the spin like a light brake, in step with the load.
+  brake += std::max(0.0f, finiteOr(rollingResistance, 0.0f)) * load * r;
 
   // Tyre frame on the ground.
   const glm::vec3 n = ray_.normal;
@@ -259,6 +284,8 @@ void WheelCollider::describe(Reflect<WheelCollider>& r) {
   r.field("radius", &WheelCollider::radius);
   r.field("mass", &WheelCollider::mass);
   r.field("wheelDampingRate", &WheelCollider::wheelDampingRate);
+  r.field("driveDampingRate", &WheelCollider::driveDampingRate);
+  r.field("rollingResistance", &WheelCollider::rollingResistance);
   r.field("suspensionDistance", &WheelCollider::suspensionDistance);
   r.field("forceAppPointDistance", &WheelCollider::forceAppPointDistance);
   r.field("suspensionSpring", &WheelCollider::suspensionSpring);
