@@ -57,10 +57,10 @@ constexpr float kReverseResistance = 50.0f;  // N·m per km/h against the direct
 constexpr float kReverseShare = 0.5f;        // share of LegsPower that pushes backwards
 constexpr float kReverseTopSpeed = 10.0f;    // km/h: reverse is honoured only at walking speed
 
-// Full power: standing on the pedals, the weight low and over the rear wheel.
+// Full power: standing on the pedals, the weight low and back toward the rear wheel.
 constexpr float kFullPowerThreshold = 0.9f;            // V above this: full pedalling (a keyboard gives 0.8993)
 constexpr float kFullPowerShare = 1.2f;                // × LegsPower: standing on the pedals gives a fifth more
-constexpr float kFullPowerAngularDrag = 9.0f;          // 1/s: no wobble while sprinting
+constexpr float kFullPowerAngularDrag = 9.0f;          // 1/s: steadier while sprinting, yet it turns nearly as tight as riding
 constexpr float kFullPowerRearSpring = 200000.0f;      // N/m: the rear locks out, no bobbing under the strokes
 constexpr float kSprintShiftBack = 0.07f;              // wheelbases behind the middle of the axles: traction on the rear
 constexpr float kSprintAxleMargin = 0.25f;             // wheelbases: the shifted weight stays this far inside the axles

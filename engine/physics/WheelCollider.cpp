@@ -178,8 +178,11 @@ void WheelCollider::step(float dt, int groundedWheelsOnBody, const glm::vec3& gr
     // Bump stop: the tyre is pressed in past full compression.
     float depth = r - ray_.distance;
     float closing = glm::dot(rb.getPointVelocity(forcePoint) - groundVelocity(forcePoint), down);
-    float stop = massUp * (std::max(0.0f, closing) / dt + kBumpStopRate * depth / (dt * dt) +
-                           std::max(0.0f, glm::dot(gravity, down)));
+    // It carries at least the wheel's share of the weight (the body's mass
+    // at the point alone can be less, so a bottomed-out wheel would sink).
+    const float g = std::max(0.0f, glm::dot(gravity, down));
+    float stop = massUp * (std::max(0.0f, closing) / dt + kBumpStopRate * depth / (dt * dt)) +
+                 std::max(massUp, sprungMass_) * g;
     load = std::max(load, stop);
   }
   // Rolling resistance slows the spin like a light brake, in step with the load.
@@ -219,7 +222,9 @@ void WheelCollider::step(float dt, int groundedWheelsOnBody, const glm::vec3& gr
   const float rawSideways = -sign(sidewaysSlip) * sidewaysFriction.evaluate(sidewaysSlip) * stiffS * load;
   const float forceSideways = limitMagnitude(rawSideways, std::fabs(vSideways) * massSideways / dt);
 
-  glm::vec3 total = up * load + forward * forceForward + sideways * forceSideways;
+  // The load pushes along the ground's normal, as the ground pushes back: a
+  // pitched or leaning body gets no push along the ground from its own springs.
+  glm::vec3 total = n * load + forward * forceForward + sideways * forceSideways;
   if (finite3(total) && finite3(forcePoint) && finite3(ray_.point) && !rb.isKinematic) {
     rb.addForceAtPosition(total, forcePoint);
     if (ground && ground != &rb && !ground->isKinematic) ground->addForceAtPosition(-total, ray_.point);

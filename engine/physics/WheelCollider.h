@@ -23,10 +23,12 @@
 //    one lower, a spring of 0 lets it bottom out; moving the centre of mass
 //    loads one wheel more and it sinks. Past full compression (hit < radius)
 //    a bump stop pushes at least hard enough to stop the hub's approach
-//    within the step, so a spring of 0 is safe.
-//  - Load = F. The force acts along the wheel's up at the force application
-//    point: forceAppPointDistance above the wheel's base (hub − up·radius),
-//    not at the contact.
+//    within the step and to carry the wheel's share of the weight, so a
+//    spring of 0 is safe.
+//  - Load = F. The force acts along the ground's normal at the force
+//    application point: forceAppPointDistance above the wheel's base (hub −
+//    up·radius), not at the contact. (Along the wheel's up, a pitched body
+//    would push itself along flat ground with its own weight.)
 //  - Tyre frame: forward turned by steerAngle about up, laid on the ground;
 //    sideways = normal × forward (to the right). With v the contact point's
 //    velocity over the ground's: forwardSlip = (v·fwd − ω·radius) / s and

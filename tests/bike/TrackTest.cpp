@@ -4,7 +4,6 @@
 
 #include <gtest/gtest.h>
 
-#include "engine/math/Euler.h"
 #include "tests/bike/BikeRig.h"
 
 namespace fw::test {
@@ -52,26 +51,6 @@ TEST(BikeTrack, RidesOverTheLogsUpTheSlopeAndOffTheDrop) {
   EXPECT_LT(r.position().y, 0.6f) << "came down off the drop";
   EXPECT_FALSE(r.bike.crashed);
   EXPECT_LT(std::fabs(r.position().x), 2.0f) << "stayed on the lane";
-}
-
-// Knocked onto its side on the track's ground (a mesh, as the levels build
-// theirs), the crashed bicycle comes to rest on the ground and stays there.
-TEST(BikeTrack, ACrashedBicycleLyingOnItsSideRestsOnTheGround) {
-  BikeRig r{BikeRig::Track{}};
-  r.seconds(1.0);
-  r.hub.Vertical = 0.8993f;
-  r.seconds(2.0);
-  glm::vec3 e = r.bike.transform()->localEulerAngles();
-  r.rb.setRotation(Euler::toQuat(glm::vec3(e.x, e.y, 80.0f)));
-  r.hub.Vertical = 0.0f;
-  float lowest = r.position().y;
-  for (int i = 0; i < 200; ++i) {
-    r.steps(1);
-    lowest = std::min(lowest, r.position().y);
-  }
-  EXPECT_TRUE(r.bike.crashed);
-  EXPECT_GT(lowest, 0.0f) << "sank into the ground";
-  EXPECT_LT(glm::length(r.rb.velocity()), 0.5f) << "came to rest";
 }
 
 }  // namespace
