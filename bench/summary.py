@@ -32,6 +32,10 @@ FIGURES = [
     ("physics_overhead_ratio", "BM_RidePhysicsOverhead", "x", lambda b: b["overhead_ratio"]),
     # The rider's animation and IK on the bicycle in one frame (goal < 50).
     ("animator_us_per_rider", "BM_RiderAnimator", "us", lambda b: real_time(b, "us")),
+    # Handling on flat ground (figures, not goals): coasting from 28 km/h, and
+    # the front brake's stop from 30 km/h after full-power pedalling.
+    ("coast_decel_mps2", "BM_BikeHandling", "m/s2", lambda b: b["coast_decel_mps2"]),
+    ("brake_after_full_power_m", "BM_BikeHandling", "m", lambda b: b["brake_after_full_power_m"]),
 ]
 
 

@@ -251,13 +251,17 @@ void Autopilot::drive() {
   } else if (target <= 0.0f) {
     // Waiting for a prop to clear: hold the bicycle still, not rolling on
     // slowly into its sweep.
+    // Both brakes: the rear brake moves the weight forward onto the front
+    // wheel, and on a climb the rear alone lets it roll back.
     in.rearBrakeOn = true;
-    if (kmh > 6.0f && !airborne) in.Vertical = -0.5f;
+    if (!airborne) in.Vertical = -0.5f;
   } else if (!airborne) {
     if (error > -1.0f) {
       in.Vertical = std::clamp(0.35f * error + target / 45.0f, 0.0f, 1.0f);
     } else {
-      in.rearBrakeOn = error < -3.0f;
+      // A bicycle coasts on (it loses only ~0.3 m/s² by itself): slowing
+      // takes the rear brake.
+      in.rearBrakeOn = error < -1.5f;
       if (error < -8.0f) in.Vertical = -0.5f;
     }
   }
