@@ -298,7 +298,22 @@ void Autopilot::drive() {
     stillSince_ = -1.0;
     restartHeld_ = false;
   }
-  if (s > bestDistance_ + 1.0f || target <= 0.0f) {
+  // A stretch ahead that no line passes (a wall across the track): a
+  // bicycle that coasts freely bounces off it and hits it again and again,
+  // so start over before it, as a player would, a couple of times at most.
+  bool wallAhead = false;
+  for (const AutopilotPlan::Span& b : plan_->blocked()) {
+    if (b.from > s && b.from - s < kWallLookAhead) wallAhead = true;
+  }
+  if (wallAhead && !airborne && fullRestarts_ < kMaxFullRestarts) {
+    ++fullRestarts_;
+    Log::info(kTag, str("no clear line ahead at ", s, " m: back to the start"));
+    in.fullRestartBike = true;
+    in.restartBike = true;
+    restartHeld_ = true;
+    bestDistance_ = 0.0f;
+    bestAt_ = now;
+  } else if (s > bestDistance_ + 1.0f || target <= 0.0f) {
     bestDistance_ = std::max(bestDistance_, s);
     bestAt_ = now;
   } else if (now - bestAt_ > kStallSeconds && fullRestarts_ < kMaxFullRestarts) {
