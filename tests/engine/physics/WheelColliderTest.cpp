@@ -124,6 +124,50 @@ TEST(WheelColliderTest, ZeroSpringBottomsOutOnTheBumpStopNotThroughTheGround) {
   EXPECT_GT(cart.body->position().y, 0.28f);
 }
 
+// Rolling resistance slows a coasting cart by its coefficient × g; a drive
+// loss (driveDampingRate) costs nothing while coasting, and while driving it
+// caps the spin where the motor torque is used up: past it the wheel runs
+// free, the drive never brakes.
+TEST(WheelColliderTest, RollingResistanceSlowsACoastAndTheDriveFadesWithSpin) {
+  struct Case {
+    float rollingResistance;
+    float driveDampingRate;
+    float decel;  // m/s² while coasting from 8 m/s
+  };
+  for (const Case& c : {Case{0.0f, 0.0f, 0.0f}, Case{0.01f, 0.0f, 0.0981f}, Case{0.0f, 20.0f, 0.0f}}) {
+    SCOPED_TRACE(testing::Message() << c.rollingResistance << " " << c.driveDampingRate);
+    test::TestWorld t(kStep);
+    Cart cart = makeCart(t.world());
+    for (WheelCollider* w : cart.wheels) {
+      w->wheelDampingRate = 0.0f;
+      w->rollingResistance = c.rollingResistance;
+      w->driveDampingRate = c.driveDampingRate;
+    }
+    t.runSeconds(1.0);
+    cart.body->setVelocity({0.0f, 0.0f, 8.0f});
+    t.runSeconds(0.5);
+    const float v0 = cart.body->velocity().z;
+    t.runSeconds(2.0);
+    EXPECT_NEAR((v0 - cart.body->velocity().z) / 2.0f, c.decel, 0.03f);
+  }
+  // Driven by 100 N·m per rear wheel against a loss of 20 N·m per rad/s:
+  // the spin settles near 5 rad/s (1.75 m/s), and a faster wheel is not braked.
+  test::TestWorld t(kStep);
+  Cart cart = makeCart(t.world());
+  for (WheelCollider* w : cart.wheels) w->wheelDampingRate = 0.0f;
+  for (int i : {2, 3}) {
+    cart.wheels[static_cast<std::size_t>(i)]->driveDampingRate = 20.0f;
+    cart.wheels[static_cast<std::size_t>(i)]->motorTorque = 100.0f;
+  }
+  t.runSeconds(8.0);
+  EXPECT_NEAR(cart.body->velocity().z, 5.0f * 0.35f, 0.1f);
+  cart.body->setVelocity({0.0f, 0.0f, 6.0f});
+  t.runSeconds(0.5);
+  const float v0 = cart.body->velocity().z;
+  t.runSeconds(1.0);
+  EXPECT_NEAR(cart.body->velocity().z, v0, 0.02f) << "the drive lets a faster wheel run free";
+}
+
 TEST(WheelColliderTest, MotorTorqueDrivesBothWaysAndRpmCarriesTheSign) {
   for (float torque : {400.0f, -400.0f}) {
     SCOPED_TRACE(torque);
