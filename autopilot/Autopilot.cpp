@@ -191,13 +191,17 @@ void Autopilot::drive() {
   } else if (target <= 0.0f) {
     // Waiting for a prop to clear: hold the bicycle still, not rolling on
     // slowly into its sweep.
+    // Both brakes: the rear brake moves the weight forward onto the front
+    // wheel, and on a climb the rear alone lets it roll back.
     in.rearBrakeOn = true;
-    if (kmh > 6.0f && !airborne) in.Vertical = -0.5f;
+    if (!airborne) in.Vertical = -0.5f;
   } else if (!airborne) {
     if (error > -1.0f) {
       in.Vertical = std::clamp(0.35f * error + target / 45.0f, 0.0f, 1.0f);
     } else {
-      in.rearBrakeOn = error < -3.0f;
+      // A bicycle coasts on (it loses only ~0.3 m/s² by itself): slowing
+      // takes the rear brake.
+      in.rearBrakeOn = error < -1.5f;
       if (error < -8.0f) in.Vertical = -0.5f;
     }
   }
@@ -234,7 +238,22 @@ void Autopilot::drive() {
     stillSince_ = -1.0;
     restartHeld_ = false;
   }
-  if (s > bestDistance_ + 1.0f || target <= 0.0f) {
+  // A stretch ahead that no line passes (a wall across the track): a
+  // bicycle that coasts freely bounces off it and hits it again and again,
+  // so start over before it, as a player would, a couple of times at most.
+  bool wallAhead = false;
+  for (const AutopilotPlan::Span& b : plan_->blocked()) {
+    if (b.from > s && b.from - s < kWallLookAhead) wallAhead = true;
+  }
+  if (wallAhead && !airborne && fullRestarts_ < kMaxFullRestarts) {
+    ++fullRestarts_;
+    Log::info(kTag, str("no clear line ahead at ", s, " m: back to the start"));
+    in.fullRestartBike = true;
+    in.restartBike = true;
+    restartHeld_ = true;
+    bestDistance_ = 0.0f;
+    bestAt_ = now;
+  } else if (s > bestDistance_ + 1.0f || target <= 0.0f) {
     bestDistance_ = std::max(bestDistance_, s);
     bestAt_ = now;
   } else if (now - bestAt_ > kStallSeconds && fullRestarts_ < kMaxFullRestarts) {

@@ -17,7 +17,8 @@
 //     (for kWaitSeconds at most);
 //   - a bicycle stuck for kStuckSeconds is put back on its wheels where it
 //     stands; one that makes no headway for kStallSeconds starts over (at
-//     most kMaxFullRestarts times).
+//     most kMaxFullRestarts times), and so does one kWallLookAhead before a
+//     stretch no line passes.
 // It reads nothing a player could not see: the level description, the
 // bicycle's pose and speed, and the props' poses.
 //
@@ -57,6 +58,7 @@ class Autopilot : public Component {
   static constexpr double kStuckSeconds = 4.0;   // game seconds nearly still before a restart
   static constexpr double kStallSeconds = 12.0;  // game seconds without headway before starting over
   static constexpr int kMaxFullRestarts = 2;
+  static constexpr float kWallLookAhead = 3.0f;  // m before a stretch no line passes: start over there
   static constexpr double kGraceSeconds = 60.0;  // game seconds past the time limit
   static constexpr double kBindSeconds = 5.0;    // real seconds to find the ride's parts
   static constexpr double kCardSeconds = 0.5;    // real seconds a player reads the opening card

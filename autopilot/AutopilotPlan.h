@@ -61,6 +61,9 @@ class AutopilotPlan {
     float to = 0.0f;
   };
   const std::vector<Span>& committed() const { return committed_; }
+  // Stretches (m along the track, in order) where no line keeps clear of
+  // solid objects or the edge: a wall across the track.
+  const std::vector<Span>& blocked() const { return blocked_; }
   const std::vector<std::string>& warnings() const { return warnings_; }
   float cruiseKmh() const { return cruise_; }
   float finishAt() const { return finishAt_; }
@@ -74,6 +77,7 @@ class AutopilotPlan {
   std::vector<float> speed_;
   std::vector<float> hops_;
   std::vector<Span> committed_;
+  std::vector<Span> blocked_;
   std::vector<std::string> warnings_;
   float cruise_ = kCruiseKmh;
   float finishAt_ = 0.0f;

@@ -320,6 +320,7 @@ void AutopilotPlanBuilder::findLine() {
     lane = previous;
   }
   for (auto it = unclear.rbegin(); it != unclear.rend(); ++it) {
+    plan.blocked_.push_back({it->first, it->second});
     plan.warnings_.push_back(
         str(level.file, ": no clear line from ", it->first, " m to ", it->second, " m (solid objects or the edge)"));
   }

@@ -37,6 +37,10 @@ FIGURES = [
     ("animator_us_per_rider", "BM_RiderAnimator", "us", lambda b: real_time(b, "us")),
     # A coasting back flip's highest rise above its take-off (a figure, not a goal).
     ("flip_apex_m", "BM_StuntFlip", "m", lambda b: b["apex_m"]),
+    # Handling on flat ground (figures, not goals): coasting from 28 km/h, and
+    # the front brake's stop from 30 km/h after full-power pedalling.
+    ("coast_decel_mps2", "BM_BikeHandling", "m/s2", lambda b: b["coast_decel_mps2"]),
+    ("brake_after_full_power_m", "BM_BikeHandling", "m", lambda b: b["brake_after_full_power_m"]),
 ]
 
 

@@ -57,13 +57,13 @@ constexpr float kReverseResistance = 50.0f;  // N·m per km/h against the direct
 constexpr float kReverseShare = 0.5f;        // share of LegsPower that pushes backwards
 constexpr float kReverseTopSpeed = 10.0f;    // km/h: reverse is honoured only at walking speed
 
-// Full power: standing on the pedals, the weight low and over the rear wheel.
+// Full power: standing on the pedals, the weight low and back toward the rear wheel.
 constexpr float kFullPowerThreshold = 0.9f;            // V above this: full pedalling (a keyboard gives 0.8993)
 constexpr float kFullPowerShare = 1.2f;                // × LegsPower: standing on the pedals gives a fifth more
-constexpr float kFullPowerAngularDrag = 20.0f;         // 1/s: no wobble while sprinting
+constexpr float kFullPowerAngularDrag = 9.0f;          // 1/s: steadier while sprinting, yet it turns nearly as tight as riding
 constexpr float kFullPowerRearSpring = 200000.0f;      // N/m: the rear locks out, no bobbing under the strokes
-constexpr float kSprintShiftWheelbases = 1.4f;         // wheelbase divisor of the sprint's weight shift (m per m)
-constexpr float kSprintShiftBack = 1.38f;              // m: with it, the weight sits over the rear wheel for traction
+constexpr float kSprintShiftBack = 0.07f;              // wheelbases behind the middle of the axles: traction on the rear
+constexpr float kSprintAxleMargin = 0.25f;             // wheelbases: the shifted weight stays this far inside the axles
 constexpr float kSprintHeightWheelbases = 2.8f;        // wheelbase divisor of the sprint's weight height (m per m)
 constexpr float kSprintHeightDrop = 0.995f;            // m: with it, the weight hangs lower than when riding
 constexpr float kLeanRollRight = 70.0f;                // degrees: a roll below this is a lean to one side
@@ -318,8 +318,15 @@ void bicycle_code::start() {
   };
   normalRearSuspSpring = springInt(rear.suspensionSpring.spring, "rear");
   normalFrontSuspSpring = springInt(front.suspensionSpring.spring, "front");
-  // Wheelbase.
-  baseDistance = front.transform()->localPosition().z - rear.transform()->localPosition().z;
+  // Wheelbase and where the axles sit along the bicycle (local z, m).
+  frontAxleZ_ = front.transform()->localPosition().z;
+  rearAxleZ_ = rear.transform()->localPosition().z;
+  axleMiddle_ = 0.5f * (frontAxleZ_ + rearAxleZ_);
+  baseDistance = frontAxleZ_ - rearAxleZ_;
+  // The authored springs hold the wheels at their rest height; the step's
+  // spring changes then show as the fork or the rear sinking or rising.
+  front.holdRestHeight();
+  rear.holdRestHeight();
   // The rear wheel drawn a quarter of its travel lower (a hard-tail keeps it there).
   Transform& rearMesh = *meshRearWheel->transform();
   setLocalY(rearMesh, rearMesh.localPosition().y - rear.suspensionDistance / 4.0f);
@@ -579,7 +586,14 @@ void bicycle_code::pedalAtFullPower(const Step& s) {
     s.rear.motorTorque = kFullPowerShare * LegsPower;
     tint(rearTint_, kTintDriven);
     s.rb.angularDrag = dragOverride_ ? overrideAngularDrag_ : kFullPowerAngularDrag;
-    setLocalZ(s.marker, tmpMassShift + baseDistance / kSprintShiftWheelbases - kSprintShiftBack);
+    // Back by a share of this bicycle's own wheelbase from the middle of its
+    // axles, never past the inner quarters: the front keeps enough load to
+    // steer and brake.
+    const float back = axleMiddle_ - kSprintShiftBack * baseDistance;
+    const float margin = kSprintAxleMargin * std::fabs(baseDistance);
+    const float lowest = std::min(rearAxleZ_, frontAxleZ_) + margin;
+    const float highest = std::max(rearAxleZ_, frontAxleZ_) - margin;
+    setLocalZ(s.marker, std::clamp(tmpMassShift + back, std::min(lowest, highest), std::max(lowest, highest)));
     // Leaning into a turn caps how far the weight drops (the lean itself is not added).
     const float roll = s.angles.z;
     float lean = 0.0f;
@@ -614,7 +628,10 @@ void bicycle_code::brakeFront(const Step& s) {
     }
     glm::vec3 p = s.marker.localPosition();
     if (p.y >= kBrakeLiftTop) p.y = kBrakeLiftTop;
-    const float zLimit = s.rb.mass / kBrakeForwardKgPerMetre + kBrakeForwardBase;
+    // As far forward as the bicycle's weight allows, but inside the axles:
+    // past the front contact a braked bicycle would tip over its front wheel.
+    const float zLimit = std::min(s.rb.mass / kBrakeForwardKgPerMetre + kBrakeForwardBase,
+                                  std::max(rearAxleZ_, frontAxleZ_) - kSprintAxleMargin * std::fabs(baseDistance));
     if (p.z >= zLimit) p.z = zLimit;
     s.marker.setLocalPosition(p);
     push();

@@ -201,6 +201,9 @@ class bicycle_code : public Component {
   float overrideDrag_ = 0.0f;
   float overrideAngularDrag_ = 0.0f;
   bool pushPending_ = false;  // a stage pushed the marker this step
+  float frontAxleZ_ = 0.0f;   // local z (m) of the front wheel collider, as set up
+  float rearAxleZ_ = 0.0f;    // local z (m) of the rear wheel collider
+  float axleMiddle_ = 0.0f;   // local z (m) halfway between them
   glm::vec3 pushed_{0.0f};    // the marker position of the latest push
   std::shared_ptr<Material> frontTint_;
   std::shared_ptr<Material> rearTint_;

@@ -3,7 +3,8 @@
 // (three per triangle), from scene data or setMesh. A static or kinematic
 // mesh collides as its triangles; on a dynamic body, or with `convex`, it
 // collides as the convex hull of its vertices. Code that edits the lists in
-// place calls markMeshChanged() so the next step rebuilds the shape.
+// place calls markMeshChanged() so the next step rebuilds the shape. Bullet
+// gets triangles no longer than 4 m (longer ones are split).
 #include <cstdint>
 #include <vector>
 
@@ -26,6 +27,10 @@ class MeshCollider : public Collider {
   static void describe(Reflect<MeshCollider>& r);
 
  private:
+  // Halves triangles (vertex floats x, y, z; indices in threes) across their
+  // longest edge until no edge is longer than Bullet handles well.
+  static void splitLargeTriangles(std::vector<float>& floats, std::vector<int>& ints);
+
   std::uint32_t version_ = 0;
 };
 

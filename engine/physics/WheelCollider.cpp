@@ -41,6 +41,14 @@ void WheelCollider::onDisable() {
   grounded_ = false;
   wasGrounded_ = false;
   body_ = nullptr;
+  restSpring_ = -1.0f;
+  preloadSet_ = false;
+  preload_ = 0.0f;
+}
+
+void WheelCollider::holdRestHeight() {
+  restSpring_ = std::max(0.0f, finiteOr(suspensionSpring.spring, 0.0f));
+  preloadSet_ = false;
 }
 
 float WheelCollider::rpm() const { return omega_ * 60.0f / (2.0f * glm::pi<float>()); }
@@ -105,11 +113,19 @@ void WheelCollider::spin(float dt, float torque, float brake) {
   spinAngle_ = Euler::wrap360(spinAngle_ + glm::degrees(omega_ * dt));
 }
 
+float WheelCollider::driveTorque() const {
+  // The drive gives less as the wheel spins up and lets go past its top spin.
+  const float asked = finiteOr(motorTorque, 0.0f);
+  const float given = asked - std::max(0.0f, finiteOr(driveDampingRate, 0.0f)) * omega_;
+  return given * asked > 0.0f ? given : 0.0f;
+}
+
 void WheelCollider::step(float dt, int groundedWheelsOnBody, const glm::vec3& gravity) {
-  const float motor = finiteOr(motorTorque, 0.0f);
-  const float brake = std::max(0.0f, finiteOr(brakeTorque, 0.0f));
+  const float motor = driveTorque();
+  float brake = std::max(0.0f, finiteOr(brakeTorque, 0.0f));
   const float r = std::fabs(finiteOr(radius, 0.5f));
   const float travel = std::max(0.0f, finiteOr(suspensionDistance, 0.0f));
+  if (restSpring_ < 0.0f) holdRestHeight();
   if (!grounded_ || !body_) {
     compression_ = 0.0f;  // fully extended in the air
     wasGrounded_ = false;
@@ -148,17 +164,29 @@ void WheelCollider::step(float dt, int groundedWheelsOnBody, const glm::vec3& gr
   wasGrounded_ = true;
   float damper = finiteOr(suspensionSpring.damper, 0.0f) * compressionSpeed;
   damper = limitMagnitude(damper, massUp * std::fabs(compressionSpeed) / dt);  // never more than stops the travel
-  const float preload = sprungMass_ * std::max(0.0f, glm::dot(gravity, down));
-  float load = std::max(0.0f, preload + finiteOr(suspensionSpring.spring, 0.0f) * (compression - target) + damper);
+  if (!preloadSet_) {
+    // The rest spring holds the wheel's share of the weight at the target;
+    // a rest spring of 0 holds nothing (no preload).
+    const float weight = sprungMass_ * std::max(0.0f, glm::dot(gravity, down));  // N
+    preload_ = restSpring_ > 0.0f ? weight / restSpring_ - target : 0.0f;
+    preloadSet_ = true;
+  }
+  const float spring = std::max(0.0f, finiteOr(suspensionSpring.spring, 0.0f));
+  float load = std::max(0.0f, spring * (compression + preload_) + damper);
 
   if (ray_.distance < r) {
     // Bump stop: the tyre is pressed in past full compression.
     float depth = r - ray_.distance;
     float closing = glm::dot(rb.getPointVelocity(forcePoint) - groundVelocity(forcePoint), down);
-    float stop = massUp * (std::max(0.0f, closing) / dt + kBumpStopRate * depth / (dt * dt) +
-                           std::max(0.0f, glm::dot(gravity, down)));
+    // It carries at least the wheel's share of the weight (the body's mass
+    // at the point alone can be less, so a bottomed-out wheel would sink).
+    const float g = std::max(0.0f, glm::dot(gravity, down));
+    float stop = massUp * (std::max(0.0f, closing) / dt + kBumpStopRate * depth / (dt * dt)) +
+                 std::max(massUp, sprungMass_) * g;
     load = std::max(load, stop);
   }
+  // Rolling resistance slows the spin like a light brake, in step with the load.
+  brake += std::max(0.0f, finiteOr(rollingResistance, 0.0f)) * load * r;
 
   // Tyre frame on the ground.
   const glm::vec3 n = ray_.normal;
@@ -194,7 +222,9 @@ void WheelCollider::step(float dt, int groundedWheelsOnBody, const glm::vec3& gr
   const float rawSideways = -sign(sidewaysSlip) * sidewaysFriction.evaluate(sidewaysSlip) * stiffS * load;
   const float forceSideways = limitMagnitude(rawSideways, std::fabs(vSideways) * massSideways / dt);
 
-  glm::vec3 total = up * load + forward * forceForward + sideways * forceSideways;
+  // The load pushes along the ground's normal, as the ground pushes back: a
+  // pitched or leaning body gets no push along the ground from its own springs.
+  glm::vec3 total = n * load + forward * forceForward + sideways * forceSideways;
   if (finite3(total) && finite3(forcePoint) && finite3(ray_.point) && !rb.isKinematic) {
     rb.addForceAtPosition(total, forcePoint);
     if (ground && ground != &rb && !ground->isKinematic) ground->addForceAtPosition(-total, ray_.point);
@@ -259,6 +289,8 @@ void WheelCollider::describe(Reflect<WheelCollider>& r) {
   r.field("radius", &WheelCollider::radius);
   r.field("mass", &WheelCollider::mass);
   r.field("wheelDampingRate", &WheelCollider::wheelDampingRate);
+  r.field("driveDampingRate", &WheelCollider::driveDampingRate);
+  r.field("rollingResistance", &WheelCollider::rollingResistance);
   r.field("suspensionDistance", &WheelCollider::suspensionDistance);
   r.field("forceAppPointDistance", &WheelCollider::forceAppPointDistance);
   r.field("suspensionSpring", &WheelCollider::suspensionSpring);

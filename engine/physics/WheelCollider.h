@@ -11,16 +11,24 @@
 //    e = clamp(hit − radius, 0, suspensionDistance); compression
 //    x = suspensionDistance − e; the target compression is
 //    (1 − targetPosition) × suspensionDistance (target 1 = fully extended).
-//    F = sprungMass·g + spring·(x − target) + damper·(x − x_prev)/dt, never
-//    below 0 (it only pushes); g is gravity along the suspension. The sprung
-//    mass is the wheel's share of the body's mass (the shares balance the
-//    centre of mass over the wheels, as evenly as they can), so a loaded
-//    wheel rests at its target whatever the spring. Past full compression
-//    (hit < radius) a bump stop pushes at least hard enough to stop the
-//    hub's approach within the step, so a spring of 0 is safe.
-//  - Load = F. The force acts along the wheel's up at the force application
-//    point: forceAppPointDistance above the wheel's base (hub − up·radius),
-//    not at the contact.
+//    F = spring·(x + preload) + damper·(x − x_prev)/dt, never below 0 (it
+//    only pushes). The preload (m of the spring's own compression at full
+//    extension; negative is free travel before the spring engages) is set
+//    once, the first time the wheel stands on the ground: the rest spring
+//    (the spring the wheel was set up with) then carries the wheel's share of
+//    the body's weight, sprungMass·g along the suspension, at the target. The
+//    sprung mass is that share (the shares balance the centre of mass over
+//    the wheels, as evenly as they can). So a loaded wheel rests at its
+//    target with the rest spring; a stiffer spring holds it higher, a softer
+//    one lower, a spring of 0 lets it bottom out; moving the centre of mass
+//    loads one wheel more and it sinks. Past full compression (hit < radius)
+//    a bump stop pushes at least hard enough to stop the hub's approach
+//    within the step and to carry the wheel's share of the weight, so a
+//    spring of 0 is safe.
+//  - Load = F. The force acts along the ground's normal at the force
+//    application point: forceAppPointDistance above the wheel's base (hub −
+//    up·radius), not at the contact. (Along the wheel's up, a pitched body
+//    would push itself along flat ground with its own weight.)
 //  - Tyre frame: forward turned by steerAngle about up, laid on the ground;
 //    sideways = normal × forward (to the right). With v the contact point's
 //    velocity over the ground's: forwardSlip = (v·fwd − ω·radius) / s and
@@ -32,6 +40,12 @@
 //    ω += dt/I·(motorTorque − tyre force·radius); then the brake takes up to
 //    brakeTorque·dt/I off |ω| but never past 0 (it never reverses the spin);
 //    then ω /= 1 + wheelDampingRate·dt/I. Airborne wheels spin freely.
+//  - Drive: the motor torque falls by driveDampingRate·ω as the wheel spins
+//    up (a rider's legs, or any drive, give less the faster they turn) and
+//    never turns into braking: past the drive's top spin the wheel runs
+//    free (a freewheel). So a coasting wheel feels none of it.
+//  - Rolling resistance: a torque rollingResistance × load × radius against
+//    the spin on the ground, taken off like the brake (never past 0).
 //  - The ground's body (if dynamic) gets the opposite force at the contact.
 #include <cstdint>
 #include <vector>
@@ -59,6 +73,8 @@ class WheelCollider : public Component {
   float radius = 0.5f;
   float mass = 20.0f;
   float wheelDampingRate = 0.25f;  // N·m per rad/s of spin
+  float driveDampingRate = 0.0f;   // N·m of motor torque lost per rad/s of spin, while driven
+  float rollingResistance = 0.0f;  // coefficient: rolling force over load (a bicycle tyre ~0.005)
   float suspensionDistance = 0.3f;
   float forceAppPointDistance = 0.0f;
   JointSpring suspensionSpring;
@@ -78,6 +94,13 @@ class WheelCollider : public Component {
   void getWorldPose(glm::vec3& position, glm::quat& rotation) const;
   float suspensionCompression() const { return compression_; }  // m, 0 fully extended
   float sprungMass() const { return sprungMass_; }              // kg carried by this wheel
+  // The spring's compression (m) at full extension, set when the wheel
+  // first stands on the ground; 0 until then.
+  float preload() const { return preload_; }
+  // Takes the spring as it is now as the rest spring, the one whose preload
+  // holds the wheel at its target; the preload is set again at the next step
+  // on the ground. Without a call, the spring of the wheel's first step.
+  void holdRestHeight();
 
   void onEnable() override;
   void onDisable() override;
@@ -99,6 +122,7 @@ class WheelCollider : public Component {
  private:
   friend class PhysicsWorld;
   float inertia() const;
+  float driveTorque() const;  // the motor torque the drive gives at the present spin
   void spin(float dt, float torque, float brake);
 
   PhysicsWorld* physics_ = nullptr;
@@ -109,6 +133,9 @@ class WheelCollider : public Component {
   float compression_ = 0.0f;
   bool wasGrounded_ = false;
   float sprungMass_ = 0.0f;
+  float restSpring_ = -1.0f;  // N/m; negative until taken
+  bool preloadSet_ = false;
+  float preload_ = 0.0f;      // m
   float omega_ = 0.0f;      // rad/s
   float spinAngle_ = 0.0f;  // degrees, 0..360
   bool warnedNoBody_ = false;

@@ -136,7 +136,8 @@ TEST(BikeRestart, FullRestartStandsItAtTheStart) {
   r.seconds(3.0);
   EXPECT_FALSE(r.bike.crashed);
   EXPECT_LT(std::fabs(r.leanRight()), 3.0f);
-  EXPECT_LT(glm::length(glm::vec2(r.position().x, r.position().z + 11.0f)), 0.5f);
+  // The wheels roll freely: the landing may roll it on a little.
+  EXPECT_LT(glm::length(glm::vec2(r.position().x, r.position().z + 11.0f)), 1.0f);
 }
 
 TEST(BikeRestart, TheStartPoseIsASetting) {

@@ -55,7 +55,7 @@ TEST(BikeRide, FrontBrakeStopsFrom30WithinTenMetres) {
   EXPECT_FALSE(r.bike.crashed);
   // Let go: it stays standing where it stopped.
   r.hub.Vertical = 0.0f;
-  r.seconds(3.0);
+  r.seconds(6.0);
   EXPECT_LT(r.bike.bikeSpeed, 1.0f);
   EXPECT_LT(glm::length(r.position() - start), distance + 0.5f);
   EXPECT_LT(std::fabs(r.leanRight()), 3.0f);

@@ -2,6 +2,7 @@
 // torques that must not outlive their step, full power and the keyboard's
 // 0.8993, reverse at walking speed, the front brake's marker limits and
 // spring recovery, the rear-brake slide, wheel tints.
+#include <algorithm>
 #include <cmath>
 
 #include <gtest/gtest.h>
@@ -87,7 +88,7 @@ TEST(BikeStep, KeyboardForwardNeverReachesFullPower) {
   r.steps(1);
   EXPECT_FLOAT_EQ(r.rear.motorTorque, 1.2f * r.bike.LegsPower);
   EXPECT_EQ(r.rear.suspensionSpring.spring, 200000.0f);
-  EXPECT_FLOAT_EQ(r.rb.angularDrag, 20.0f);
+  EXPECT_FLOAT_EQ(r.rb.angularDrag, 9.0f);
   r.hub.Vertical = 0.5f;
   r.steps(1);
   EXPECT_EQ(r.rear.suspensionSpring.spring, authoredRear);
@@ -149,7 +150,11 @@ TEST(BikeStep, FrontBrakeMarkerLimits) {
   BikeRig r;
   r.seconds(0.5);
   r.hub.Vertical = -1.0f;
-  const float zLimit = r.rb.mass / 500.0f + 0.2f;
+  // As far forward as mass / 500 + 0.2 allows, but a quarter wheelbase
+  // inside the front axle (for the 250 kg bicycle the axle decides).
+  const float frontAxle = r.front.transform()->localPosition().z;
+  const float zLimit = std::min(r.rb.mass / 500.0f + 0.2f, frontAxle - 0.25f * r.bike.baseDistance);
+  ASSERT_LT(zLimit, frontAxle);
   float previousZ = r.bike.CoM->localPosition().z;
   bool reachedY = false, reachedZ = false;
   for (int i = 0; i < 400; ++i) {

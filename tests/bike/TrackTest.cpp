@@ -1,9 +1,11 @@
 // The test track: the kicker throws the bicycle into the air and it lands
 // on its wheels; the logs and the drop do not throw it over.
+#include <algorithm>
 #include <cmath>
 
 #include <gtest/gtest.h>
 
+#include "engine/math/Euler.h"
 #include "tests/bike/BikeRig.h"
 
 namespace fw::test {
@@ -51,6 +53,30 @@ TEST(BikeTrack, RidesOverTheLogsUpTheSlopeAndOffTheDrop) {
   EXPECT_LT(r.position().y, 0.6f) << "came down off the drop";
   EXPECT_FALSE(r.bike.crashed);
   EXPECT_LT(std::fabs(r.position().x), 2.0f) << "stayed on the lane";
+}
+
+// Knocked onto its side on the track's ground (a mesh, as the levels build
+// theirs; its faces are hundreds of metres across), the crashed bicycle
+// comes to rest on the ground, wherever along the track it falls.
+TEST(BikeTrack, ACrashedBicycleLyingOnItsSideRestsOnTheGround) {
+  for (double rideSeconds : {0.0, 1.0, 2.0, 3.0}) {
+    SCOPED_TRACE(rideSeconds);
+    BikeRig r{BikeRig::Track{}};
+    r.seconds(1.0);
+    r.hub.Vertical = 0.8993f;
+    r.seconds(rideSeconds);
+    glm::vec3 e = r.bike.transform()->localEulerAngles();
+    r.rb.setRotation(Euler::toQuat(glm::vec3(e.x, e.y, 80.0f)));
+    r.hub.Vertical = 0.0f;
+    float lowest = r.position().y;
+    for (int i = 0; i < 150; ++i) {
+      r.steps(1);
+      lowest = std::min(lowest, r.position().y);
+    }
+    EXPECT_TRUE(r.bike.crashed);
+    EXPECT_GT(lowest, 0.05f) << "sank into the ground";
+    EXPECT_LT(glm::length(r.rb.velocity()), 0.5f) << "came to rest";
+  }
 }
 
 }  // namespace

@@ -57,7 +57,7 @@ TEST(GameManagerStartTest, RidesTheChosenLevelOfTheChosenSetWithTheChosenBicycle
     EXPECT_LT(glm::distance(bike->transform()->position(), startPoint->position()), 0.05f);
     EXPECT_LT(angleBetween(bike->transform()->rotation(), startPoint->rotation()), 1.0f);
     // Air resistance 0.5 in the old set only; the template's own value otherwise.
-    EXPECT_EQ(bike->getComponent<bicycle_code>()->airRes, c.oldSet ? 0.5f : 1.0f);
+    EXPECT_EQ(bike->getComponent<bicycle_code>()->airRes, c.oldSet ? 0.5f : 0.85f);
     // The rig follows the bicycle.
     auto* rig = gm.playerCam->getComponent<camSwitcher>();
     ASSERT_NE(rig, nullptr);

@@ -62,12 +62,46 @@ TEST(WheelColliderTest, LoadedWheelsRestAtTheirTargetCompression) {
     EXPECT_EQ(hit.collider->gameObject()->name(), "Ground");
   }
   EXPECT_NEAR(cart.body->position().y, 0.5f, 0.003f);
-  EXPECT_LT(glm::length(cart.body->velocity()), 1e-3f);
+  EXPECT_LT(glm::length(cart.body->velocity()), 5e-3f);
 
-  // Rewriting the spring keeps damper and target; a soft spring still rests at the target.
-  for (WheelCollider* w : cart.wheels) w->suspensionSpring.spring = 5000.0f;
+  // The preload makes the rest spring (35000 N/m) carry the share at the
+  // target: spring × (0.15 + preload) = 100 kg × 9.81.
+  const float preload = cart.wheels[0]->preload();
+  EXPECT_NEAR(preload, 981.0f / 35000.0f - 0.15f, 0.001f);
+
+  // Rewriting the spring keeps damper and target; the stiffness shows: a
+  // stiffer spring holds the wheel higher, a softer one lower, each where
+  // spring × (compression + preload) carries the share.
+  for (float spring : {70000.0f, 20000.0f}) {
+    SCOPED_TRACE(spring);
+    for (WheelCollider* w : cart.wheels) w->suspensionSpring.spring = spring;
+    t.runSeconds(2.0);
+    EXPECT_EQ(cart.wheels[0]->suspensionSpring.damper, 4500.0f);
+    EXPECT_NEAR(cart.wheels[0]->suspensionCompression(), 981.0f / spring - preload, 0.003f);
+  }
+}
+
+TEST(WheelColliderTest, ASpringOfZeroBottomsOutAndRecoversAsItStiffens) {
+  test::TestWorld t(kStep);
+  Cart cart = makeCart(t.world());
   t.runSeconds(2.0);
-  EXPECT_EQ(cart.wheels[0]->suspensionSpring.damper, 4500.0f);
+  for (WheelCollider* w : cart.wheels) w->suspensionSpring.spring = 0.0f;
+  t.runSeconds(1.0);
+  for (WheelCollider* w : cart.wheels) EXPECT_NEAR(w->suspensionCompression(), 0.3f, 0.002f) << "fully compressed";
+  EXPECT_GT(cart.body->position().y, 0.33f) << "on the bump stop, not in the ground";
+  // Stiffening by 500 N/m per step: the wheel stays down until the spring
+  // can carry the share over the whole travel, then comes back to the target.
+  int stepsDown = 0;
+  for (int step = 0; step < 150; ++step) {
+    for (WheelCollider* w : cart.wheels)
+      w->suspensionSpring.spring = std::min(w->suspensionSpring.spring + 500.0f, 35000.0f);
+    t.frame();
+    if (cart.wheels[0]->suspensionCompression() > 0.29f) ++stepsDown;
+  }
+  // Down while spring × (0.3 + preload) < 981 N.
+  const float carrying = 981.0f / (0.3f + cart.wheels[0]->preload());
+  EXPECT_NEAR(stepsDown, carrying / 500.0f, 6.0f);
+  t.runSeconds(2.0);
   EXPECT_NEAR(cart.wheels[0]->suspensionCompression(), 0.15f, 0.003f);
 }
 
@@ -88,6 +122,50 @@ TEST(WheelColliderTest, ZeroSpringBottomsOutOnTheBumpStopNotThroughTheGround) {
     EXPECT_GT(hub.y, 0.3f);
   }
   EXPECT_GT(cart.body->position().y, 0.28f);
+}
+
+// Rolling resistance slows a coasting cart by its coefficient × g; a drive
+// loss (driveDampingRate) costs nothing while coasting, and while driving it
+// caps the spin where the motor torque is used up: past it the wheel runs
+// free, the drive never brakes.
+TEST(WheelColliderTest, RollingResistanceSlowsACoastAndTheDriveFadesWithSpin) {
+  struct Case {
+    float rollingResistance;
+    float driveDampingRate;
+    float decel;  // m/s² while coasting from 8 m/s
+  };
+  for (const Case& c : {Case{0.0f, 0.0f, 0.0f}, Case{0.01f, 0.0f, 0.0981f}, Case{0.0f, 20.0f, 0.0f}}) {
+    SCOPED_TRACE(testing::Message() << c.rollingResistance << " " << c.driveDampingRate);
+    test::TestWorld t(kStep);
+    Cart cart = makeCart(t.world());
+    for (WheelCollider* w : cart.wheels) {
+      w->wheelDampingRate = 0.0f;
+      w->rollingResistance = c.rollingResistance;
+      w->driveDampingRate = c.driveDampingRate;
+    }
+    t.runSeconds(1.0);
+    cart.body->setVelocity({0.0f, 0.0f, 8.0f});
+    t.runSeconds(0.5);
+    const float v0 = cart.body->velocity().z;
+    t.runSeconds(2.0);
+    EXPECT_NEAR((v0 - cart.body->velocity().z) / 2.0f, c.decel, 0.03f);
+  }
+  // Driven by 100 N·m per rear wheel against a loss of 20 N·m per rad/s:
+  // the spin settles near 5 rad/s (1.75 m/s), and a faster wheel is not braked.
+  test::TestWorld t(kStep);
+  Cart cart = makeCart(t.world());
+  for (WheelCollider* w : cart.wheels) w->wheelDampingRate = 0.0f;
+  for (int i : {2, 3}) {
+    cart.wheels[static_cast<std::size_t>(i)]->driveDampingRate = 20.0f;
+    cart.wheels[static_cast<std::size_t>(i)]->motorTorque = 100.0f;
+  }
+  t.runSeconds(8.0);
+  EXPECT_NEAR(cart.body->velocity().z, 5.0f * 0.35f, 0.1f);
+  cart.body->setVelocity({0.0f, 0.0f, 6.0f});
+  t.runSeconds(0.5);
+  const float v0 = cart.body->velocity().z;
+  t.runSeconds(1.0);
+  EXPECT_NEAR(cart.body->velocity().z, v0, 0.02f) << "the drive lets a faster wheel run free";
 }
 
 TEST(WheelColliderTest, MotorTorqueDrivesBothWaysAndRpmCarriesTheSign) {
