@@ -21,9 +21,13 @@ constexpr const char* kTag = "AUTOPILOT";
 // The bicycle as a box in the level's frame, around its centre (m).
 constexpr glm::vec3 kBikeHalf{0.45f, 1.0f, 1.05f};
 constexpr float kBikeHeight = 1.9f;  // m of rider above the ground
-// The bicycle's speed changes in the prediction (m/s²).
+// The bicycle's speed changes in the prediction on the flat (m/s²); a slope
+// takes g·sin(slope) off a climb's gain and adds it to a descent's.
 constexpr float kAccel = 1.4f;
 constexpr float kBrake = 3.0f;
+constexpr float kGravity = 9.81f;         // m/s²
+constexpr float kLeastGain = 0.2f;        // m/s²: a climb is still ridden up, slowly
+constexpr float kDegreesToRadians = 0.017453292f;
 
 // True when two boxes (centres, rotations, half sizes) overlap: the
 // separating-axis test over the 15 axes of two boxes.
@@ -108,7 +112,9 @@ float PropForecast::clearSpeed(const AutopilotPlan& plan, float s, float speedKm
     const float goal = candidate / 3.6f;
     for (double t = kPredictStep; t <= kPredictHorizon && pos < lastAt; t += kPredictStep) {
       const float dt = static_cast<float>(kPredictStep);
-      v = v < goal ? std::min(goal, v + kAccel * dt) : std::max(goal, v - kBrake * dt);
+      const float pull = kGravity * std::sin(spec_->surfaceAt(pos).slope * kDegreesToRadians);  // climb > 0
+      v = v < goal ? std::min(goal, v + std::max(kLeastGain, kAccel - pull) * dt)
+                   : std::max(goal, v - std::max(kLeastGain, kBrake + pull) * dt);
       pos += v * dt;
       const float x = plan.lateralAt(pos);
       for (const Prop* p : ahead) {
