@@ -10,4 +10,4 @@ if [[ $# -ne 3 ]]; then
 fi
 data=$(mktemp -d "${TMPDIR:-/tmp}/freewheel-ride-XXXXXX")
 trap 'rm -rf "$data"' EXIT
-"$1" --headless --ride "$2" "$3" --autopilot --data-dir "$data"
+"$1" --headless --ride "$2" "$3" --autopilot --seed 1 --data-dir "$data"
