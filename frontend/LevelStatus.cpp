@@ -31,7 +31,7 @@ void LevelStatus::refresh() {
   if (GameObject* lock = lockObj.get()) lock->setActive(!playable);
   if (GameObject* mark = wonObj.get()) mark->setActive(won);
   if (playable) {
-    if (Graphic* bg = imageBG.get()) bg->color = Color{1.0f, 1.0f, 1.0f, 1.0f};
+    if (Graphic* bg = imageBG.get()) bg->color = unlockedColor;
   }
   if (Text* best = bestText.get()) {
     const float time = shownMode ? Prefs::getFloat(PrefKeys::bestTimeKey(mode, levelNmber), 0.0f) : 0.0f;
@@ -49,6 +49,7 @@ void LevelStatus::describe(Reflect<LevelStatus>& r) {
   r.field("btn", &LevelStatus::btn);
   r.field("wonObj", &LevelStatus::wonObj);
   r.field("bestText", &LevelStatus::bestText);
+  r.field("unlockedColor", &LevelStatus::unlockedColor);
   r.method("Refresh", &LevelStatus::refresh);
 }
 

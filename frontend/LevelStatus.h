@@ -5,7 +5,8 @@
 // mode ("LevelPassed" + mode at least this level), and the level's best time
 // and coins ("BestTime" + mode + "_" + level, float seconds; "BestCoins" +
 // mode + "_" + level, int) once it has a best time. A pressable button gets
-// an opaque white background tint; a locked one keeps the scene's look.
+// `unlockedColor` (opaque white unless the scene picks another) on its
+// background; a locked one keeps the scene's look.
 #include <string>
 
 #include "engine/core/Component.h"
@@ -27,6 +28,7 @@ class LevelStatus : public Component {
   Ref<Button> btn;
   Ref<GameObject> wonObj;  // the won mark
   Ref<Text> bestText;      // "1:04.2  40 coins", empty before a best time
+  Color unlockedColor{1.0f, 1.0f, 1.0f, 1.0f};
 
   void onEnable() override;
   // Re-reads the store and updates the look (onEnable does it).

@@ -194,7 +194,7 @@ def level_screen():
                                    "pressedColor": "#8c8c8c", "disabledColor": "#6b6b6bb0", "fadeDuration": 0.08},
                                   {"type": "LevelStatus", "levelNmber": n, "levelNumber": f"{path}/Number#Text",
                                    "imageBG": f"{name}#Image", "lockObj": f"{path}/Lock", "wonObj": f"{path}/Won",
-                                   "bestText": f"{path}/Best#Text"}], [
+                                   "bestText": f"{path}/Best#Text", "unlockedColor": GREEN}], [
             obj("Number", [rect((0, 1), (1, 1), (0.5, 1), (0, -20), (0, 110)), text(str(n), 84, bold=True)]),
             obj("Best", [rect((0, 0), (1, 0), (0.5, 0), (0, 14), (-16, 44)), text("", 26, "#e8edf3")]),
             obj("Won", [rect((0, 1), pivot=(0, 1), pos=(12, -12), size=(48, 48)), image(GREEN, False)],
