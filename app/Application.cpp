@@ -38,12 +38,9 @@ namespace {
 // they run as fast as they can.
 constexpr double kUnpacedFrameSeconds = 1.0 / 60.0;
 
-// The scene a run without --scene starts in. Build index 0 ("Splash", the
-// consent and splash scene) is still only a placeholder, so for now the game
-// opens in the menu scene (build index 1), whose interim screen rides the
-// levels or opens the bicycle kit's showroom. When the consent scene lands
-// this goes back to build index 0, the game's real first scene.
-constexpr const char* kDefaultStartScene = "MainMenu";
+// The scene a run without --scene starts in: build index 0, "Splash", which
+// shows the title for a moment and loads the menu (build index 1).
+constexpr const char* kDefaultStartScene = "Splash";
 // The scene --ride starts in.
 constexpr const char* kRideScene = "GamePlay";
 // Levels in each of the two sets, for --cycle.

@@ -3,6 +3,15 @@
 #include "engine/core/TypeRegistry.h"
 #include "frontend/AudioPanel.h"
 #include "frontend/ButtonClickSound.h"
+#include "frontend/CarRotate.h"
+#include "frontend/CarSelection.h"
+#include "frontend/Cars.h"
+#include "frontend/CycleFeatures.h"
+#include "frontend/LevelSelection.h"
+#include "frontend/LevelStatus.h"
+#include "frontend/MenuController.h"
+#include "frontend/ModeSelection.h"
+#include "frontend/SplashScreen.h"
 #include "frontend/LoadMenu.h"
 #include "frontend/LoadingAnimation.h"
 #include "frontend/LoadingGame.h"
@@ -16,6 +25,15 @@ void registerFrontendComponents() {
   r.add<LoadMenu>("LoadMenu");
   r.add<LoadingGame>("LoadingGame");
   r.add<LoadingAnimation>("LoadingAnimation");
+  r.add<CarRotate>("CarRotate");
+  r.add<CarSelection>("CarSelection");
+  r.add<Cars>("Cars");
+  r.add<CycleFeatures>("CycleFeatures");
+  r.add<LevelSelection>("LevelSelection");
+  r.add<LevelStatus>("LevelStatus");
+  r.add<MenuController>("MenuController");
+  r.add<ModeSelection>("ModeSelection");
+  r.add<SplashScreen>("SplashScreen");
 }
 
 }  // namespace fw

@@ -32,6 +32,7 @@ Color Button::targetTint() const {
   if (!interactable) return disabledColor;
   if (!heldOver_.empty()) return pressedColor;
   if (hovered_) return highlightedColor;
+  if (focused_) return selectedColor;
   return normalColor;
 }
 
@@ -101,6 +102,7 @@ void Button::describe(Reflect<Button>& r) {
   r.field("highlightedColor", &Button::highlightedColor);
   r.field("pressedColor", &Button::pressedColor);
   r.field("disabledColor", &Button::disabledColor);
+  r.field("selectedColor", &Button::selectedColor);
   r.field("fadeDuration", &Button::fadeDuration);
   r.field("onClick", &Button::onClick);
   r.method("Press", &Button::press);

@@ -9,7 +9,9 @@
 // the button's object) is tinted normalColor, highlightedColor (the mouse is
 // over it), pressedColor (held, pointer over it) or disabledColor (not
 // interactable), fading over fadeDuration seconds of real time, so buttons
-// keep working in a paused game (time scale 0).
+// keep working in a paused game (time scale 0). A button holding the
+// keyboard/gamepad focus (FocusNavigator) shows selectedColor unless it is
+// held or disabled.
 //
 // Scene example:
 //   { "type": "Button", "onClick": [ { "target": "GameManager", "method": "GameManager.GamePause" } ] }
@@ -31,6 +33,7 @@ class Button : public Component {
   Color highlightedColor{0.96f, 0.96f, 0.96f, 1.0f};
   Color pressedColor{0.78f, 0.78f, 0.78f, 1.0f};
   Color disabledColor{0.78f, 0.78f, 0.78f, 0.5f};
+  Color selectedColor{0.96f, 0.96f, 0.96f, 1.0f};
   float fadeDuration = 0.1f;  // seconds, real time
   SceneEvent onClick;
 
@@ -38,6 +41,9 @@ class Button : public Component {
   void press();
   bool isPressed() const { return !held_.empty(); }
   bool isHovered() const { return hovered_; }
+  // The keyboard/gamepad focus, set by a FocusNavigator.
+  void setFocused(bool focused) { focused_ = focused; }
+  bool isFocused() const { return focused_; }
 
   void onEnable() override;
   void onDisable() override;
@@ -57,6 +63,7 @@ class Button : public Component {
   std::set<int> held_;      // pointers that pressed the button and are still down
   std::set<int> heldOver_;  // of those, the ones over it now
   bool hovered_ = false;
+  bool focused_ = false;
   Color currentTint_{1.0f, 1.0f, 1.0f, 1.0f};
 };
 

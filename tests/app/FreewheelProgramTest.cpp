@@ -196,13 +196,13 @@ TEST(FreewheelProgram, BrokenContentIsAStartupError) {
   fs::path content = data.path() / "content";
   fs::create_directories(content / "scenes");
   fs::copy_file(fs::path(FW_SOURCE_DIR) / "content" / "input.json", content / "input.json");
-  // The start scene without --scene (the menu until the consent scene lands).
-  std::ofstream(content / "scenes" / "MainMenu.json") << "{ \"objects\": [ { \"name\": 3 } ] }";
+  // The start scene without --scene.
+  std::ofstream(content / "scenes" / "Splash.json") << "{ \"objects\": [ { \"name\": 3 } ] }";
   RunResult r = runFreewheel({"--headless", "--frames", "1", "--data-dir", data.path().string()}, {},
                              {{"FREEWHEEL_CONTENT_DIR", content.string()}});
   EXPECT_EQ(r.exitCode, 1);
   EXPECT_TRUE(contains(r.err, "freewheel: cannot start: ")) << r.err;
-  EXPECT_TRUE(contains(r.err, "MainMenu")) << r.err;
+  EXPECT_TRUE(contains(r.err, "Splash")) << r.err;
 
   std::ofstream(content / "input.json")
       << R"({ "axes": [ { "name": "Horizontal", "positive": "lefft" } ], "buttons": [] })";

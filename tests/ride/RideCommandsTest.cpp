@@ -76,7 +76,7 @@ TEST(RideCommandsTest, RetryShowsTheRetryScreenOverWhatIsShown) {
   EXPECT_TRUE(t.visiblePanels().empty());
 }
 
-TEST(RideCommandsTest, HomeLoadsTheMenuAndLeavesThePauseTimeScale) {
+TEST(RideCommandsTest, HomeFromPauseGivesARunningMenu) {
   RideWorld t;
   press(t, "Canvas/Play/PauseButton");
   press(t, "Canvas/Pause/Card/Home");
@@ -85,7 +85,8 @@ TEST(RideCommandsTest, HomeLoadsTheMenuAndLeavesThePauseTimeScale) {
   t.frame();
   EXPECT_EQ(t.world().scenes().activeScene().name, "MainMenu");
   EXPECT_EQ(t.world().scenes().activeScene().buildIndex, 1);
-  EXPECT_EQ(Time::timeScale(), 1e-7f);  // the menu's own start sets it back
+  t.frame();  // the menu controller's first frame
+  EXPECT_EQ(Time::timeScale(), 1.0f);
 }
 
 TEST(RideCommandsTest, HomeWithNoSceneBeforeTheCurrentOneGoesToTheMenu) {
