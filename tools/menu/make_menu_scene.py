@@ -250,7 +250,7 @@ def bicycle_screen():
         ]),
         obj("Stats", [rect((0, 0.5), pivot=(0, 0.5), pos=(90, -60), size=(640, 460))],
             [stat_panel(i, n, m) for i, (n, _, _, m) in enumerate(BICYCLES)]),
-        button("Prev", (-520, 60), (120, 120), "<", [call("Shop", "CarSelection.PrevCar")], GREY, anchor=(1, 0.5),
+        button("Prev", (-1080, 60), (120, 120), "<", [call("Shop", "CarSelection.PrevCar")], GREY, anchor=(1, 0.5),
                font=70),
         button("Next", (-120, 60), (120, 120), ">", [call("Shop", "CarSelection.NextCar")], GREY, anchor=(1, 0.5),
                font=70),
