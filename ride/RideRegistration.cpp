@@ -7,6 +7,7 @@
 #include "ride/DestroyCoinsParticles.h"
 #include "ride/GameManager.h"
 #include "ride/JumpHandler.h"
+#include "ride/LevelCompleteReward.h"
 #include "ride/OpeningPause.h"
 #include "ride/ParkingInOutChecker.h"
 #include "ride/PlayerHit.h"
@@ -19,6 +20,7 @@ namespace fw {
 void registerRideComponents() {
   TypeRegistry& r = TypeRegistry::instance();
   r.add<GameManager>("GameManager");
+  r.add<LevelCompleteReward>("LevelCompleteReward");
   r.add<CoinsCollection>("CoinsCollection");
   r.add<DestroyCoinsParticles>("DestroyCoinsParticles");
   r.add<PlayerHit>("PlayerHit");
