@@ -11,6 +11,7 @@
 #include "ride/OpeningPause.h"
 #include "ride/ParkingInOutChecker.h"
 #include "ride/PlayerHit.h"
+#include "ride/RidePanelKeys.h"
 #include "ride/Rotation.h"
 #include "ride/ShowObjects.h"
 #include "ride/ToAndFromMotion.h"
@@ -21,6 +22,7 @@ void registerRideComponents() {
   TypeRegistry& r = TypeRegistry::instance();
   r.add<GameManager>("GameManager");
   r.add<LevelCompleteReward>("LevelCompleteReward");
+  r.add<RidePanelKeys>("RidePanelKeys");
   r.add<CoinsCollection>("CoinsCollection");
   r.add<DestroyCoinsParticles>("DestroyCoinsParticles");
   r.add<PlayerHit>("PlayerHit");
