@@ -96,6 +96,13 @@ void GameManager::start() {
   if (levelText) levelText->text = str("Level: ", Prefs::getInt(PrefKeys::kLevel));
 }
 
+void GameManager::update() {
+  if (!speedText || inert_) return;
+  const GameObject* bicycle = chosenBicycle();
+  const bicycle_code* code = bicycle != nullptr ? bicycle->getComponent<bicycle_code>() : nullptr;
+  speedText->text = str(code != nullptr ? static_cast<int>(std::lround(code->bikeSpeed)) : 0, " km/h");
+}
+
 std::vector<LevelData>& GameManager::levelsForMode() {
   return Prefs::getInt(PrefKeys::kMode) == 1 ? oldLevels : newLevels;
 }
@@ -249,7 +256,8 @@ void GameManager::AddCoins(int ktnyCoins) {
 }
 
 void GameManager::showCoins(int balance) {
-  if (coinText) coinText->text = str(balance);
+  // The balance, and beside it what this ride has picked up so far.
+  if (coinText) coinText->text = rideCoins_ > 0 ? str(balance, " +", rideCoins_) : str(balance);
 }
 
 // ---------------------------------------------------------------- watchers
@@ -494,6 +502,7 @@ void GameManager::describe(Reflect<GameManager>& r) {
   r.field("healthBar", &GameManager::healthBar);
   r.field("completeText", &GameManager::completeText);
   r.field("failText", &GameManager::failText);
+  r.field("speedText", &GameManager::speedText);
   r.field("timerText", &GameManager::timerText);
   r.field("coinText", &GameManager::coinText);
   r.field("levelText", &GameManager::levelText);

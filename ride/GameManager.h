@@ -86,10 +86,13 @@ class GameManager : public LevelLists {
   // of this ride, best time) and the reason line of the "Fail" panel.
   Ref<Text> completeText;
   Ref<Text> failText;
+  // scene, optional: the HUD's speed of the ridden bicycle, in km/h.
+  Ref<Text> speedText;
 
   static GameManager* Instance();
 
   void start() override;
+  void update() override;
 
   // ---- Ride start ----
   void LevelActivator();

@@ -54,8 +54,11 @@ TEST(RidePanelKeysTest, SubmitPressesTheShownPanelsDefaultButton) {
   t.gm->TakeDamage(1.0f);
   t.frame(2);
   ASSERT_TRUE(t.onlyPanel("Fail"));
-  tap(t, "Submit");  // "Try again"
-  EXPECT_TRUE(t.gm->panelObjs[GameManager::kRetryPanel]->activeSelf()) << "the retry screen";
+  Ref<GameObject> retry = t.gm->panelObjs[GameManager::kRetryPanel];
+  VirtualInput::queuePress("Submit");  // "Try again" opens the retry screen, which reloads the ride
+  t.frame();
+  VirtualInput::queueRelease("Submit");
+  EXPECT_TRUE(retry && retry->activeSelf());
 }
 
 }  // namespace
