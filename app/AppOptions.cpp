@@ -115,6 +115,14 @@ const std::vector<OptionSpec>& optionTable() {
          o.ride = ride;
          return {};
        }},
+      {"--bicycle", nullptr, 1, "N",
+       "with --ride: ride bicycle N (0 the first of the bicycle screen), stored as the bicycle screen would",
+       [](AppOptions& o, const Values& v) -> std::string {
+         int n = 0;
+         if (!parseWhole(v[0], n) || n < 0) return str("--bicycle needs a whole number from 0, not \"", v[0], "\"");
+         o.bicycle = n;
+         return {};
+       }},
       {"--autopilot", nullptr, 0, nullptr,
        "with --ride: the autopilot rides the level, prints \"ride: mode=M level=L outcome=... reason=R time=S coins=N\" and quits",
        [](AppOptions& o, const Values&) -> std::string {
@@ -167,6 +175,7 @@ std::string checkCombination(const AppOptions& o) {
   if (!o.screenshot.empty() && !o.frames) return "--screenshot needs --frames N (it saves the last frame)";
   if (o.ride && (o.sceneIndex || !o.sceneName.empty())) return "--ride starts in GamePlay; it cannot be used with --scene";
   if (o.autopilot && !o.ride) return "--autopilot needs --ride MODE LEVEL";
+  if (o.bicycle && !o.ride) return "--bicycle needs --ride MODE LEVEL";
   if (o.autopilot && !o.driveScript.empty()) return "--autopilot and --drive both ride the bicycle; give one";
   if (o.repeat > 1 && !o.autopilot) return "--repeat needs --autopilot (it repeats the autopilot's ride)";
   if (o.cycleLevels && !o.autopilot) return "--cycle needs --autopilot and --repeat N";

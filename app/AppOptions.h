@@ -3,7 +3,7 @@
 //
 //   freewheel [--help] [--headless] [--frames N] [--scene NAME|INDEX]
 //             [--data-dir DIR] [--seed N] [--fixed-dt S] [--screenshot FILE]
-//             [--drive SCRIPT] [--ride MODE LEVEL] [--autopilot]
+//             [--drive SCRIPT] [--ride MODE LEVEL] [--bicycle N] [--autopilot]
 //             [--repeat N] [--cycle] [--frame-stats FILE]
 //
 // Values are given as `--opt value` or `--opt=value`. Options are one table in
@@ -63,6 +63,10 @@ class AppOptions {
     int level = 1;
   };
   std::optional<Ride> ride;
+  // With --ride: the bicycle to ride, from 0 in the ride's bicycle list,
+  // stored as "Player" as the bicycle screen stores it. A number the ride has
+  // no bicycle for is the ride's configuration error (it takes the nearest).
+  std::optional<int> bicycle;
   // With --ride: the autopilot (autopilot/Autopilot.h) rides, the program prints
   // its one result line and exits with the outcome.
   bool autopilot = false;

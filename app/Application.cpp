@@ -177,6 +177,7 @@ int Application::startUp() {
     Prefs::setInt(PrefKeys::kMode, options_.ride->mode);
     Prefs::setString(PrefKeys::kGameMode, options_.ride->mode == 1 ? "SeaTracks" : "FunMode");
     Prefs::setInt(PrefKeys::kLevel, options_.ride->level);
+    if (options_.bicycle) Prefs::setInt(PrefKeys::kPlayer, *options_.bicycle);
   }
 
   std::uint64_t seed = 0;

@@ -70,7 +70,6 @@ bool Autopilot::bind() {
   Log::debug(kTag, str("plan (m:x@km/h):", line));
   rideStart_ = Time::time();
   bestAt_ = rideStart_;
-  cashAtStart_ = Prefs::getInt(PrefKeys::kTotalCash);
   Log::info(kTag, str("riding ", spec_->file, " (", spec_->name, "): cruise ", plan_->cruiseKmh(), " km/h, ",
                       plan_->hops().size(), " hops, ", props_.size(), " timed props"));
   return true;
@@ -301,7 +300,8 @@ void Autopilot::finish(const std::string& outcome, const std::string& reason) {
   r.outcome = outcome;
   r.reason = reason.empty() ? "unknown" : reason;
   r.time = plan_ ? (endedAt_ >= 0.0 ? endedAt_ : Time::time()) - rideStart_ : 0.0;
-  r.coins = plan_ ? Prefs::getInt(PrefKeys::kTotalCash) - cashAtStart_ : 0;
+  // Coins picked up on the course; the complete panel's reward is not the ride's.
+  r.coins = plan_ && manager_ ? manager_->rideCoins() : 0;
   Log::info(kTag, resultLine(r));
   Log::debug(kTag, str("furthest off the line: ", worstOffLine_, " m at ", worstOffLineAt_, " m"));
   if (onFinished) onFinished(r);

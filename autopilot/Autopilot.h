@@ -116,7 +116,6 @@ class Autopilot : public Component {
   double realAwake_ = 0.0;  // real seconds since the first update
   double cardSeen_ = -1.0;  // real time the opening card was first seen
   double endingSeen_ = -1.0;
-  int cashAtStart_ = 0;
   bool done_ = false;
 };
 

@@ -1,26 +1,33 @@
 #!/usr/bin/env python3
-"""The autopilot rides every level, headless, one freewheel process per level.
+"""The autopilot rides every level on every bicycle, headless, one freewheel
+process per (level, bicycle) pair.
 
-    autopilot_levels_completed  levels ridden to "Complete" (of 30; goal 30)
+    autopilot_levels_completed  pairs ridden to "Complete" (of 30 levels x K bicycles)
+    autopilot_bicycles          K, the bicycles of the ride's list ("playerCycles" of GamePlay)
     autopilot_all_levels_s      wall time to ride all of them, process starts included
     autopilot_game_s            game seconds of all the rides together
     autopilot_realtime_factor   game seconds ridden per wall second over all rides
+    autopilot_bicycle_N         per bicycle: levels completed and game seconds of its rides
 
-Each ride is `freewheel --headless --ride MODE LEVEL --autopilot` on a fresh
-data folder and a fixed seed; its closing line "ride: ... outcome=O ...
-time=S ..." gives the outcome and the game seconds. A level whose file is
-missing still counts as a ride that did not complete.
+Each ride is `freewheel --headless --ride MODE LEVEL --bicycle N --autopilot`
+on a fresh data folder and a fixed seed; its closing line "ride: ...
+outcome=O ... time=S ..." gives the outcome and the game seconds. A level
+whose file is missing still counts as a ride that did not complete. Rides
+run in parallel, one per core.
 
-Usage: autopilot_bench.py [--build-dir DIR] [--figures FILE] [--seed N] [-v]
+Usage: autopilot_bench.py [--build-dir DIR] [--figures FILE] [--seed N] [--jobs N] [-v]
 --figures writes the figure lines to FILE instead of stdout. -v prints each
 ride's line as it ends. Exits 1 when a ride could not run at all.
 """
 import argparse
+import json
+import os
 import re
 import subprocess
 import sys
 import tempfile
 import time
+from concurrent.futures import ThreadPoolExecutor
 from pathlib import Path
 
 ROOT = Path(__file__).resolve().parent.parent
@@ -29,19 +36,36 @@ LEVELS = 15
 RIDE_LINE = re.compile(r"^ride: mode=\d+ level=(\d+) outcome=(\w+) reason=(\S+) time=([\d.]+) coins=(-?\d+)$", re.M)
 
 
-def ride(exe, mode, level, seed, workdir):
-    data = Path(workdir) / f"data-{mode}-{level}"
-    cmd = [str(exe), "--headless", "--ride", str(mode), str(level), "--autopilot", "--seed", str(seed),
-           "--data-dir", str(data)]
+def bicycle_names():
+    """The ride's bicycles in order, from the GameManager of the ride scene."""
+    scene = json.loads((ROOT / "content" / "scenes" / "GamePlay.json").read_text(encoding="utf-8"))
+
+    def find(objects):
+        for obj in objects:
+            for comp in obj.get("components", []):
+                if comp.get("type") == "GameManager":
+                    return comp.get("playerCycles", [])
+            found = find(obj.get("children", []))
+            if found:
+                return found
+        return []
+
+    return [path.rsplit("/", 1)[-1] for path in find(scene.get("objects", []))]
+
+
+def ride(exe, mode, level, bicycle, seed, workdir):
+    data = Path(workdir) / f"data-{mode}-{level}-{bicycle}"
+    cmd = [str(exe), "--headless", "--ride", str(mode), str(level), "--bicycle", str(bicycle), "--autopilot",
+           "--seed", str(seed), "--data-dir", str(data)]
     run = subprocess.run(cmd, capture_output=True, text=True, timeout=600)
     m = RIDE_LINE.search(run.stdout)
     if m is None and "cannot ride" in run.stderr:  # a missing or refused level file
         return ("Missing", 0.0), run.stderr.strip().splitlines()[-1]
     if m is None:
         tail = run.stderr.strip().splitlines()[-1:] or ["no output"]
-        return None, f"mode {mode} level {level}: exit {run.returncode}, {tail[0]}"
+        return None, f"mode {mode} level {level} bicycle {bicycle}: exit {run.returncode}, {tail[0]}"
     outcome = m.group(2)
-    return (outcome, float(m.group(4))), m.group(0)
+    return (outcome, float(m.group(4))), f"bicycle={bicycle} {m.group(0)}"
 
 
 def main():
@@ -49,33 +73,44 @@ def main():
     parser.add_argument("--build-dir", default=str(ROOT / "build"))
     parser.add_argument("--figures", default=None)
     parser.add_argument("--seed", type=int, default=1)
+    parser.add_argument("--jobs", type=int, default=os.cpu_count() or 1)
     parser.add_argument("-v", action="store_true")
     args = parser.parse_args()
     exe = Path(args.build_dir) / "freewheel"
+    bicycles = bicycle_names()
+    pairs = [(mode, level, b) for b in range(len(bicycles)) for mode, _ in SETS for level in range(1, LEVELS + 1)]
 
     completed, game_seconds, status = 0, 0.0, 0
+    per_bicycle = [[0, 0.0] for _ in bicycles]
     started = time.monotonic()
     with tempfile.TemporaryDirectory(prefix="freewheel-autopilot-") as workdir:
-        for mode, _ in SETS:
-            for level in range(1, LEVELS + 1):
-                result, line = ride(exe, mode, level, args.seed, workdir)
-                if args.v or result is None or result[0] != "Complete":
-                    print(line, file=sys.stderr)
-                if result is None:
-                    status = 1
-                    continue
-                outcome, seconds = result
-                game_seconds += seconds
-                completed += outcome == "Complete"
+        with ThreadPoolExecutor(max_workers=max(1, args.jobs)) as pool:
+            results = list(pool.map(lambda p: ride(exe, p[0], p[1], p[2], args.seed, workdir), pairs))
     wall = time.monotonic() - started
+    for (mode, level, b), (result, line) in zip(pairs, results):
+        if args.v or result is None or result[0] != "Complete":
+            print(line, file=sys.stderr)
+        if result is None:
+            status = 1
+            continue
+        outcome, seconds = result
+        game_seconds += seconds
+        per_bicycle[b][1] += seconds
+        if outcome == "Complete":
+            completed += 1
+            per_bicycle[b][0] += 1
 
-    total = len(SETS) * LEVELS
+    total = len(pairs)
     lines = [
         f"autopilot_levels_completed: {completed} of {total}",
+        f"autopilot_bicycles: {len(bicycles)}",
         f"autopilot_all_levels_s: {wall:.1f} s",
         f"autopilot_game_s: {game_seconds:.0f} s",
         f"autopilot_realtime_factor: {game_seconds / wall if wall > 0 else 0:.0f} x",
     ]
+    for b, name in enumerate(bicycles):
+        done, seconds = per_bicycle[b]
+        lines.append(f"autopilot_bicycle_{b}: {done} of {len(SETS) * LEVELS} ({name}, {seconds:.0f} game s)")
     text = "".join(line + "\n" for line in lines)
     if args.figures:
         Path(args.figures).write_text(text, encoding="utf-8")

@@ -24,6 +24,12 @@ std::string withModeAndLevel(const char* prefix, int mode, int level) {
 
 std::string PrefKeys::levelPassed(int mode) { return withNumber(kLevelPassedPrefix, mode); }
 std::string PrefKeys::playerOwned(int index) { return withNumber(kPlayerPrefix, index); }
+std::string PrefKeys::bestTimeKey(int mode, int level) {
+  return withNumber(kBestTimePrefix, mode) + "_" + std::to_string(level);
+}
+std::string PrefKeys::bestCoinsKey(int mode, int level) {
+  return withNumber(kBestCoinsPrefix, mode) + "_" + std::to_string(level);
+}
 std::string PrefKeys::tries(int level) { return withNumber(kTriesPrefix, level); }
 std::string PrefKeys::animation(std::string_view objectName) { return withName(kAnimationPrefix, objectName); }
 std::string PrefKeys::animationIdle(std::string_view objectName) { return withName(kAnimationIdlePrefix, objectName); }

@@ -121,6 +121,13 @@ struct PrefKeys {
   static std::string levelPassed(int mode);
   // int 0/1, default 0. 1 when the bicycle at `index` (from 0) is owned: "Player0".
   static std::string playerOwned(int index);
+  // float, default 0.0 (no win yet). Shortest winning ride of `level`
+  // (1..15) in `mode`, in game seconds from the start to the finish; written
+  // by the ride on a win that is faster: "BestTime2_7".
+  static std::string bestTimeKey(int mode, int level);
+  // int, default 0. Most coins picked up in one winning ride of `level` in
+  // `mode`; written by the ride on a win that collects more: "BestCoins2_7".
+  static std::string bestCoinsKey(int mode, int level);
   // int, default 0. Number of starts of level number `level`, across modes: "Tries3".
   static std::string tries(int level);
   // string, default "". Animation group the character named `objectName`

@@ -61,6 +61,8 @@ GameManager* GameManager::Instance() {
 
 void GameManager::start() {
   if (inert_) return;
+  loadsAtStart_ = world()->scenes().loadsStarted();
+  startedAt_ = Time::time();
   // 1.
   Time::setTimeScale(1.0f);
   // 2.
@@ -92,6 +94,13 @@ void GameManager::start() {
   }
   // 8.
   if (levelText) levelText->text = str("Level: ", Prefs::getInt(PrefKeys::kLevel));
+}
+
+void GameManager::update() {
+  if (!speedText || inert_) return;
+  const GameObject* bicycle = chosenBicycle();
+  const bicycle_code* code = bicycle != nullptr ? bicycle->getComponent<bicycle_code>() : nullptr;
+  speedText->text = str(code != nullptr ? static_cast<int>(std::lround(code->bikeSpeed)) : 0, " km/h");
 }
 
 std::vector<LevelData>& GameManager::levelsForMode() {
@@ -181,6 +190,11 @@ void GameManager::PlayerTransformer() {
       }
     }
     levelTime = entry.levelTime;
+    // The complete panel's reward tables are read at these positions: the
+    // level ridden, from 0, so a harder level pays more.
+    Prefs::setInt(PrefKeys::kCurrentLevelTrainingMode, index);
+    Prefs::setInt(PrefKeys::kCurrentLevelCarrierMode, index);
+    Prefs::setInt(PrefKeys::kCurrentLevelTimeTrail, index);
   }
   if (bicycle != nullptr) {
     // 3.
@@ -216,6 +230,7 @@ void GameManager::DeActivator(const std::vector<Ref<GameObject>>& objects) {
 }
 
 void GameManager::ActivatorObj(const std::string& panelName) {
+  if (isLeaving()) return;
   for (const Ref<GameObject>& panel : panelObjs) {
     if (GameObject* go = panel.get(); go != nullptr && go->name() == panelName) go->setActive(true);
   }
@@ -232,6 +247,7 @@ void GameManager::TakeDamage(float damageAmount) {
 }
 
 void GameManager::AddCoins(int ktnyCoins) {
+  if (ending_ == Ending::None) rideCoins_ += ktnyCoins;
   const long long sum = static_cast<long long>(Prefs::getInt(PrefKeys::kTotalCash)) + ktnyCoins;
   const long long kept = std::clamp<long long>(sum, 0, std::numeric_limits<std::int32_t>::max());
   if (kept != sum) Log::error("CONFIG", str("coin balance ", sum, " outside 0..2^31-1; kept ", kept));
@@ -240,13 +256,19 @@ void GameManager::AddCoins(int ktnyCoins) {
 }
 
 void GameManager::showCoins(int balance) {
-  if (coinText) coinText->text = str(balance);
+  // The balance, and beside it what this ride has picked up so far.
+  if (coinText) coinText->text = rideCoins_ > 0 ? str(balance, " +", rideCoins_) : str(balance);
 }
 
 // ---------------------------------------------------------------- watchers
 
+bool GameManager::isLeaving() const {
+  World* w = world();
+  return w != nullptr && !inert_ && w->scenes().loadsStarted() != loadsAtStart_;
+}
+
 bool GameManager::decide(Ending ending, const char* reason) {
-  if (ending_ != Ending::None) return false;
+  if (ending_ != Ending::None || isLeaving()) return false;
   ending_ = ending;
   endingReason_ = reason;
   if (ending == Ending::Won) levelWon = true;
@@ -254,6 +276,8 @@ bool GameManager::decide(Ending ending, const char* reason) {
 }
 
 void GameManager::showEnding(float timeScale, const char* panel) {
+  if (isLeaving()) return;
+  showSummary();
   Time::setTimeScale(timeScale);
   DeActivator(panelObjs);
   ActivatorObj(panel);
@@ -266,9 +290,11 @@ Routine GameManager::winRoutine() {
     Log::info(kTag, "finish reached after the ride had already failed: no win recorded");
     co_return;
   }
+  rideSeconds_ = static_cast<float>(Time::time() - startedAt_);
   logFinish();
   DeActivator(panelObjs);
   LevelUnlock();
+  recordBest();
   logFinish();
   co_await waitSeconds(1.0);
   logFinish();
@@ -276,6 +302,8 @@ Routine GameManager::winRoutine() {
   logFinish();
   co_await waitSeconds(3.0);
   logFinish();
+  if (isLeaving()) co_return;
+  showSummary();
   ActivatorObj("Complete");
   Time::setTimeScale(0.0f);
 }
@@ -350,6 +378,7 @@ std::string GameManager::formatClock(float seconds) {
 // ---------------------------------------------------------------- commands
 
 void GameManager::GamePause() {
+  if (isLeaving()) return;
   AudioListener::setPause(true);
   Time::setTimeScale(kPausedTimeScale);
   DeActivator(panelObjs);
@@ -357,6 +386,7 @@ void GameManager::GamePause() {
 }
 
 void GameManager::ResumeGame() {
+  if (isLeaving()) return;
   AudioListener::setPause(false);
   DeActivator(panelObjs);
   ActivatorObj("Play");
@@ -415,6 +445,50 @@ void GameManager::LevelUnlock() {
   if (level >= Prefs::getInt(key)) Prefs::setInt(key, level);
 }
 
+void GameManager::recordBest() {
+  const int mode = Prefs::getInt(PrefKeys::kMode);
+  const int level = Prefs::getInt(PrefKeys::kLevel);
+  const std::string timeKey = PrefKeys::bestTimeKey(mode, level);
+  previousBest_ = Prefs::getFloat(timeKey, 0.0f);
+  // 0 (or a broken value) means no earlier win.
+  const bool noBest = !(previousBest_ > 0.0f) || !std::isfinite(previousBest_);
+  beatBestTime_ = rideSeconds_ > 0.0f && (noBest || rideSeconds_ < previousBest_);
+  if (beatBestTime_) Prefs::setFloat(timeKey, rideSeconds_);
+  const std::string coinsKey = PrefKeys::bestCoinsKey(mode, level);
+  if (rideCoins_ > Prefs::getInt(coinsKey, 0)) Prefs::setInt(coinsKey, rideCoins_);
+}
+
+std::string GameManager::formatRideTime(float seconds) {
+  if (!std::isfinite(seconds) || seconds < 0.0f) seconds = 0.0f;
+  const long long tenths = std::llround(static_cast<double>(seconds) * 10.0);
+  char text[32];
+  std::snprintf(text, sizeof text, "%lld:%02lld.%lld", tenths / 600, tenths / 10 % 60, tenths % 10);
+  return text;
+}
+
+void GameManager::showSummary() {
+  if (ending_ == Ending::Won && completeText) {
+    std::string best;
+    const bool hadBest = previousBest_ > 0.0f && std::isfinite(previousBest_);
+    if (beatBestTime_ && hadBest) {
+      best = str("New best time! (was ", formatRideTime(previousBest_), ")");
+    } else if (beatBestTime_) {
+      best = "First win: your best time";
+    } else {
+      best = str("Best time ", formatRideTime(previousBest_));
+    }
+    completeText->text = str("Time ", formatRideTime(rideSeconds_), "     Coins +", rideCoins_, "\n", best);
+  }
+  if (ending_ == Ending::Failed && failText) {
+    const char* why = endingReason_ == "time"     ? "The clock ran out before the finish."
+                      : endingReason_ == "damage" ? "Too many hits: the damage meter is full."
+                      : endingReason_ == "water"  ? "You rode into the water."
+                      : endingReason_ == "crash"  ? "You crashed off the bicycle."
+                                                  : "The ride is over.";
+    failText->text = str(why, "\nTry again: keep the damage meter low, stay on the wheels and out of the water.");
+  }
+}
+
 void GameManager::LevelCheck() {
   Prefs::setInt(PrefKeys::kMode, 2);
   Prefs::setInt(PrefKeys::kLevel, 10);
@@ -426,6 +500,9 @@ void GameManager::LevelCheck() {
 // The five watcher routines are not bindable: only the ride start starts them.
 void GameManager::describe(Reflect<GameManager>& r) {
   r.field("healthBar", &GameManager::healthBar);
+  r.field("completeText", &GameManager::completeText);
+  r.field("failText", &GameManager::failText);
+  r.field("speedText", &GameManager::speedText);
   r.field("timerText", &GameManager::timerText);
   r.field("coinText", &GameManager::coinText);
   r.field("levelText", &GameManager::levelText);

@@ -36,6 +36,7 @@
 //
 // Fields are the scene settings; isWin and isLost may be authored too. The
 // level lists (newLevels, oldLevels) and kLevelsPerMode come from LevelLists.
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -81,10 +82,17 @@ class GameManager : public LevelLists {
 
   // Latched win: set with the win, kept until the ride ends.
   bool levelWon = false;
+  // scene, optional: the summary lines of the "Complete" panel (time, coins
+  // of this ride, best time) and the reason line of the "Fail" panel.
+  Ref<Text> completeText;
+  Ref<Text> failText;
+  // scene, optional: the HUD's speed of the ridden bicycle, in km/h.
+  Ref<Text> speedText;
 
   static GameManager* Instance();
 
   void start() override;
+  void update() override;
 
   // ---- Ride start ----
   void LevelActivator();
@@ -117,6 +125,17 @@ class GameManager : public LevelLists {
   // "water", "crash" or "time"; empty while the ride goes on.
   const std::string& endingReason() const { return endingReason_; }
   bool isInert() const { return inert_; }
+  // A scene load has started since this ride began (Next, Retry, Home, a
+  // loading panel): from then on the ride no longer ends, pays or shows panels.
+  bool isLeaving() const;
+  // Coins picked up in this ride so far (the balance also takes rewards).
+  int rideCoins() const { return rideCoins_; }
+  // Game seconds from the ride start to the finish of a won ride; 0 before.
+  float rideSeconds() const { return rideSeconds_; }
+  // The won ride was faster than every earlier win of this level.
+  bool beatBestTime() const { return beatBestTime_; }
+  // "m:ss.t" of a ride time in seconds.
+  static std::string formatRideTime(float seconds);
   // The level list the stored "Mode" selects.
   std::vector<LevelData>& levelsForMode();
   // "mm:ss" of a remaining time, shown as 00:00 once it is used up.
@@ -140,11 +159,20 @@ class GameManager : public LevelLists {
   void aimCameraRig(GameObject& bicycle);
   void celebrate();
   void loadPreviousScene(const char* why);
+  // On a win: the best time and coins of the level, written when better.
+  void recordBest();
+  void showSummary();
 
   bool inert_ = false;
   Ending ending_ = Ending::None;
   std::string endingReason_;
   Ref<GameObject> chosenBicycle_;
+  std::uint64_t loadsAtStart_ = 0;
+  double startedAt_ = 0.0;
+  int rideCoins_ = 0;
+  float rideSeconds_ = 0.0f;
+  float previousBest_ = 0.0f;
+  bool beatBestTime_ = false;
 };
 
 }  // namespace fw

@@ -7,9 +7,11 @@
 #include "ride/DestroyCoinsParticles.h"
 #include "ride/GameManager.h"
 #include "ride/JumpHandler.h"
+#include "ride/LevelCompleteReward.h"
 #include "ride/OpeningPause.h"
 #include "ride/ParkingInOutChecker.h"
 #include "ride/PlayerHit.h"
+#include "ride/RidePanelKeys.h"
 #include "ride/Rotation.h"
 #include "ride/ShowObjects.h"
 #include "ride/ToAndFromMotion.h"
@@ -19,6 +21,8 @@ namespace fw {
 void registerRideComponents() {
   TypeRegistry& r = TypeRegistry::instance();
   r.add<GameManager>("GameManager");
+  r.add<LevelCompleteReward>("LevelCompleteReward");
+  r.add<RidePanelKeys>("RidePanelKeys");
   r.add<CoinsCollection>("CoinsCollection");
   r.add<DestroyCoinsParticles>("DestroyCoinsParticles");
   r.add<PlayerHit>("PlayerHit");

@@ -12,6 +12,7 @@
 #include "engine/core/World.h"
 #include "engine/input/Input.h"
 #include "engine/platform/FrameDrawer.h"
+#include "engine/platform/GlDriverPin.h"
 #include "engine/platform/SdlInputTranslator.h"
 
 namespace fw {
@@ -95,6 +96,7 @@ std::unique_ptr<SdlPlatform> SdlPlatform::create(const SdlPlatformSettings& sett
     why = str("cannot create an OpenGL 3.3 core context: ", SDL_GetError());
     return nullptr;
   }
+  GlDriverPin::pinForLeakReports();
   if (SDL_GL_MakeCurrent(platform->window_, platform->context_) != 0) {
     why = str("cannot make the OpenGL context current: ", SDL_GetError());
     return nullptr;

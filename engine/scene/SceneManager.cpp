@@ -69,6 +69,7 @@ bool SceneManager::loadScene(const std::string& name) {
     SceneBuilder builder(templates_);
     auto roots = builder.buildFile(Content::path("scenes/" + info.name + ".json"));
     pendingSync_ = std::make_unique<Pending>(Pending{info, std::move(roots), nullptr});
+    ++loadsStarted_;
     Log::info("SCENE", str("loaded \"", info.name, "\""));
     return true;
   } catch (const SceneError& e) {
@@ -100,6 +101,7 @@ std::shared_ptr<AsyncOperation> SceneManager::loadSceneAsync(const std::string& 
   SceneInfo info;
   if (!resolve(name, -1, info)) return nullptr;
   auto op = std::make_shared<AsyncOperation>();
+  ++loadsStarted_;
   op->scene_ = info.name;
   op->buildIndex_ = info.buildIndex;
   std::filesystem::path file = Content::path("scenes/" + info.name + ".json");

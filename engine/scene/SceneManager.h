@@ -5,6 +5,7 @@
 // fails to build is refused with a log line and the running scene stays.
 // The World makes its scene manager first of its systems, so at the end of a
 // frame a finished load is swapped in before the other systems' endFrame.
+#include <cstdint>
 #include <memory>
 #include <atomic>
 #include <mutex>
@@ -50,6 +51,10 @@ class SceneManager : public WorldSystem {
   std::shared_ptr<AsyncOperation> loadSceneAsync(const std::string& name);
 
   const SceneInfo& activeScene() const { return active_; }
+  // Loads started on the main thread so far: a scene built at once, or a
+  // background load begun (whether or not it later builds). A scene that
+  // notes the count when it starts knows it is being left once it grows.
+  std::uint64_t loadsStarted() const { return loadsStarted_; }
   TemplateLibrary& templates() { return templates_; }
   std::string lastError() const;
 
@@ -80,6 +85,7 @@ class SceneManager : public WorldSystem {
   };
   std::vector<Worker> workers_;
   std::string lastError_;
+  std::uint64_t loadsStarted_ = 0;
 };
 
 }  // namespace fw

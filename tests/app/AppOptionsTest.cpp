@@ -61,6 +61,10 @@ TEST(AppOptions, CommandLineTable) {
       {{"--ride", "1", "2", "--autopilot", "--repeat", "1e3"}, 2, "--repeat needs a whole number from 1"},
       {{"--ride", "1", "2", "--repeat", "3"}, 2, "--repeat needs --autopilot"},
       {{"--ride", "1", "2", "--cycle"}, 2, "--cycle needs --autopilot"},
+      {{"--ride", "2", "3", "--bicycle", "3"}, kRun, ""},
+      {{"--ride", "2", "3", "--bicycle", "-1"}, 2, "--bicycle needs a whole number from 0"},
+      {{"--ride", "2", "3", "--bicycle", "x"}, 2, "--bicycle needs a whole number from 0"},
+      {{"--bicycle", "1"}, 2, "--bicycle needs --ride"},
   };
   for (const Case& c : cases) {
     std::string line;

@@ -72,8 +72,8 @@ TEST(RiderContent, RiderAndRagdollShareTheRagdollsBones) {
   EXPECT_EQ(ragdoll->getComponentsInChildren<ConeTwistJoint>(true).size(), 6u);
 }
 
-TEST(RiderContent, BothBicyclesCarryAWiredRider) {
-  for (const char* bicycle : {"Bicycle_MTB", "Bicycle_FullSuspension"}) {
+TEST(RiderContent, EveryBicycleCarriesAWiredRider) {
+  for (const char* bicycle : {"Bicycle_MTB", "Bicycle_FullSuspension", "Bicycle_BMX", "Bicycle_Road"}) {
     SCOPED_TRACE(bicycle);
     TestWorld t;
     GameObject* bike = t.world().scenes().templates().get(bicycle);

@@ -61,6 +61,11 @@ TEST(PrefKeysTest, ComposedKeysArePrefixAndPlainDecimalOrName) {
       {PrefKeys::animation(""), "Animation"},
       {PrefKeys::animationIdle("Boy"), "AnimationIdleBoy"},
       {PrefKeys::tauntAnimation("Boy"), "TauntAnimationBoy"},
+      {PrefKeys::bestTimeKey(1, 7), "BestTime1_7"},
+      {PrefKeys::bestTimeKey(2, 15), "BestTime2_15"},
+      {PrefKeys::bestTimeKey(12, 1), "BestTime12_1"},  // the separator keeps mode 12 level 1 apart from mode 1 level 21
+      {PrefKeys::bestTimeKey(1, 21), "BestTime1_21"},
+      {PrefKeys::bestCoinsKey(2, 3), "BestCoins2_3"},
   };
   for (const Case& c : cases) EXPECT_EQ(c.key, c.expected);
 }

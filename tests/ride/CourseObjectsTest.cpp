@@ -43,7 +43,7 @@ TEST(CourseObjectsTest, EachCoinThePlayerRidesIntoPaysFiveOnce) {
     t.frame(3);
     EXPECT_FALSE(coin->activeSelf()) << k;
     EXPECT_EQ(Prefs::getInt(PrefKeys::kTotalCash), 95 + 5 * k);
-    EXPECT_EQ(t.gm->coinText->text, str(95 + 5 * k));
+    EXPECT_EQ(t.gm->coinText->text, str(95 + 5 * k, " +", 5 * k)) << "the balance and this ride's coins";
     // The effect is left behind in the world, shown, and gone 1.5 s later.
     EXPECT_EQ(effect->parentObject(), nullptr);
     EXPECT_TRUE(effect->activeSelf());

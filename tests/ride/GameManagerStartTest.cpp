@@ -100,7 +100,7 @@ TEST(GameManagerStartTest, StoredChoicesOutOfRangeRideTheNearestEntryWithAConfig
   content.keepFirstLevels(3);
   for (const Case& c : {Case{0, 0, 1, 0, "stored \"Level\" is 0"}, Case{20, 0, 3, 0, "stored \"Level\" is 20"},
                         Case{7, 0, 3, 0, "stored \"Level\" is 7"}, Case{-4, 0, 1, 0, "stored \"Level\" is -4"},
-                        Case{2, 5, 2, 1, "stored \"Player\" is 5"}, Case{2, -1, 2, 0, "stored \"Player\" is -1"}}) {
+                        Case{2, 5, 2, 3, "stored \"Player\" is 5"}, Case{2, -1, 2, 0, "stored \"Player\" is -1"}}) {
     SCOPED_TRACE(c.logged);
     RideWorld t({2, c.level, c.player});
     EXPECT_TRUE(t.log.contains(c.logged, "CONFIG"));

@@ -1,5 +1,6 @@
 // `freewheel --ride MODE LEVEL`: the choices stored as the level screen
 // stores them, and the run starting in "GamePlay".
+#include <optional>
 #include <regex>
 #include <string>
 #include <vector>
@@ -45,8 +46,9 @@ TEST(RideOptionTest, StoresTheChoicesAndStartsTheRide) {
   struct Case {
     int mode, level;
     const char* gameMode;
+    std::optional<int> bicycle;  // --bicycle N; none keeps the stored choice (0)
   };
-  for (const Case& c : {Case{1, 2, "SeaTracks"}, Case{2, 3, "FunMode"}, Case{7, 1, "FunMode"}}) {
+  for (const Case& c : {Case{1, 2, "SeaTracks", {}}, Case{2, 3, "FunMode", 3}, Case{7, 1, "FunMode", 1}}) {
     SCOPED_TRACE(c.gameMode);
     test::TempDir data;
     AppOptions options;
@@ -54,6 +56,7 @@ TEST(RideOptionTest, StoresTheChoicesAndStartsTheRide) {
     options.frames = 3;
     options.dataDir = data.path();
     options.ride = AppOptions::Ride{c.mode, c.level};
+    options.bicycle = c.bicycle;
     LogCapture log;
     {
       Application app(options);
@@ -64,7 +67,9 @@ TEST(RideOptionTest, StoresTheChoicesAndStartsTheRide) {
     EXPECT_EQ(store->getInt(PrefKeys::kMode), c.mode);
     EXPECT_EQ(store->getString(PrefKeys::kGameMode), c.gameMode);
     EXPECT_EQ(store->getInt(PrefKeys::kLevel), c.level);
+    EXPECT_EQ(store->getInt(PrefKeys::kPlayer), c.bicycle.value_or(0));
     EXPECT_FALSE(log.contains("stored \"Level\"", "CONFIG"));
+    EXPECT_FALSE(log.contains("stored \"Player\"", "CONFIG")) << "the ride has every bicycle of the shop";
   }
 }
 

@@ -18,8 +18,8 @@ WHITE = "#ffffff"
 
 BICYCLES = [  # same order as the ride's playerCycles
     ("Mountain", "Bicycle_MTB", 0, "Hard-tail aluminium"),
-    ("Full suspension", "Bicycle_FullSuspension", 1500, "Aluminium, two shocks"),
-    ("BMX", "Bicycle_BMX", 4000, "Chromoly steel"),
+    ("Full suspension", "Bicycle_FullSuspension", 800, "Aluminium, two shocks"),
+    ("BMX", "Bicycle_BMX", 3500, "Chromoly steel"),
     ("Road", "Bicycle_Road", 12000, "Carbon fibre"),
 ]
 
