@@ -15,11 +15,6 @@ std::string withName(const char* prefix, std::string_view name) {
   return key;
 }
 
-// Prefix, mode, "_", level: "BestTime1_12".
-std::string withModeAndLevel(const char* prefix, int mode, int level) {
-  return withNumber(prefix, mode) + "_" + std::to_string(level);
-}
-
 }  // namespace
 
 std::string PrefKeys::levelPassed(int mode) { return withNumber(kLevelPassedPrefix, mode); }
@@ -36,7 +31,5 @@ std::string PrefKeys::animationIdle(std::string_view objectName) { return withNa
 std::string PrefKeys::tauntAnimation(std::string_view objectName) {
   return withName(kTauntAnimationPrefix, objectName);
 }
-std::string PrefKeys::bestTimeKey(int mode, int level) { return withModeAndLevel(kBestTimePrefix, mode, level); }
-std::string PrefKeys::bestCoinsKey(int mode, int level) { return withModeAndLevel(kBestCoinsPrefix, mode, level); }
 
 }  // namespace fw

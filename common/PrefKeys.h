@@ -137,12 +137,6 @@ struct PrefKeys {
   static std::string animationIdle(std::string_view objectName);
   // int 0/1, default 0. 1 once the taunt group was started for that character.
   static std::string tauntAnimation(std::string_view objectName);
-  // float, default 0.0 (no win yet). Best winning time of that level in game
-  // seconds, written by the ride on a win when lower: "BestTime2_5".
-  static std::string bestTimeKey(int mode, int level);
-  // int, default 0. Most coins picked up in a winning ride of that level,
-  // written by the ride on a win when higher: "BestCoins2_5".
-  static std::string bestCoinsKey(int mode, int level);
 };
 
 }  // namespace fw
