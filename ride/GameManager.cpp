@@ -16,6 +16,7 @@
 #include "engine/core/Time.h"
 #include "engine/core/World.h"
 #include "engine/prefs/Prefs.h"
+#include "levels/LevelCourse.h"
 #include "engine/render/ParticleSystem.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/ui/Image.h"
@@ -94,6 +95,7 @@ void GameManager::start() {
   }
   // 8.
   if (levelText) levelText->text = str("Level: ", Prefs::getInt(PrefKeys::kLevel));
+  if (levelNameText) levelNameText->text = riddenLevelName();
 }
 
 void GameManager::update() {
@@ -150,6 +152,15 @@ int GameManager::resolvePlayerIndex() {
   Log::error("CONFIG", str("stored \"", PrefKeys::kPlayer, "\" is ", player, ", which has no bicycle in playerCycles (",
                            count, " entries); riding bicycle ", best));
   return best;
+}
+
+std::string GameManager::riddenLevelName() {
+  for (const LevelData& level : levelsForMode()) {
+    if (!level.levelObj || !level.levelObj->activeSelf()) continue;
+    const LevelCourse* course = level.levelObj->getComponent<LevelCourse>();
+    return course != nullptr && course->spec ? course->spec->name : std::string();
+  }
+  return {};
 }
 
 void GameManager::LevelActivator() {
@@ -503,6 +514,7 @@ void GameManager::describe(Reflect<GameManager>& r) {
   r.field("completeText", &GameManager::completeText);
   r.field("failText", &GameManager::failText);
   r.field("speedText", &GameManager::speedText);
+  r.field("levelNameText", &GameManager::levelNameText);
   r.field("timerText", &GameManager::timerText);
   r.field("coinText", &GameManager::coinText);
   r.field("levelText", &GameManager::levelText);

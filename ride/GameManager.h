@@ -88,8 +88,13 @@ class GameManager : public LevelLists {
   Ref<Text> failText;
   // scene, optional: the HUD's speed of the ridden bicycle, in km/h.
   Ref<Text> speedText;
+  // scene, optional: the ridden level's name from its file ("Forest Trail"),
+  // shown with the level number from the ride's start.
+  Ref<Text> levelNameText;
 
   static GameManager* Instance();
+  // The name in the file of the level switched on for this ride; "" when none.
+  std::string riddenLevelName();
 
   void start() override;
   void update() override;

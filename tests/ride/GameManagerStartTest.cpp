@@ -9,6 +9,7 @@
 #include "engine/core/Time.h"
 #include "engine/math/Euler.h"
 #include "engine/ui/Button.h"
+#include "levels/LevelCourse.h"
 #include "tests/ride/ContentCopy.h"
 #include "tests/ride/RideTestKit.h"
 
@@ -35,6 +36,12 @@ TEST(GameManagerStartTest, RidesTheChosenLevelOfTheChosenSetWithTheChosenBicycle
     EXPECT_EQ(Time::timeScale(), 1.0f);
     EXPECT_EQ(gm.coinText->text, "95");
     EXPECT_EQ(gm.levelText->text, "Level: " + std::to_string(c.choice.level));
+    // The level's own name, from its file, beside the number.
+    ASSERT_TRUE(gm.levelNameText);
+    const LevelCourse* course = t.world().findObject(c.levelPath)->getComponent<LevelCourse>();
+    ASSERT_TRUE(course != nullptr && course->spec);
+    EXPECT_FALSE(course->spec->name.empty());
+    EXPECT_EQ(gm.levelNameText->text, course->spec->name);
     EXPECT_EQ(gm.levelTime, c.timeLimit);
     EXPECT_EQ(gm.playerCam.get(), t.world().findObject("CamSwitch"));
     // Exactly the chosen level is switched on, in the chosen set.
