@@ -1,6 +1,7 @@
 #include "app/Application.h"
 
 #include <chrono>
+#include <cstdlib>
 #include <csignal>
 #include <exception>
 #include <iostream>
@@ -26,6 +27,8 @@
 #include "engine/render/Renderer.h"
 #include "engine/scene/Content.h"
 #include "engine/scene/SceneManager.h"
+#include "sdk/analytics/AnalyticsLog.h"
+#include "sdk/remotesettings/RemoteSettings.h"
 
 namespace fw {
 
@@ -42,6 +45,8 @@ constexpr double kUnpacedFrameSeconds = 1.0 / 60.0;
 // levels or opens the bicycle kit's showroom. When the consent scene lands
 // this goes back to build index 0, the game's real first scene.
 constexpr const char* kDefaultStartScene = "MainMenu";
+// The remote settings shipped with the game, below content/.
+constexpr const char* kShippedRemoteSettings = "remote/settings.json";
 // The scene --ride starts in.
 constexpr const char* kRideScene = "GamePlay";
 // Levels in each of the two sets, for --cycle.
@@ -221,6 +226,7 @@ int Application::startUp() {
   // Swap the start scene in now, so the first frame already runs it.
   scenes.endOfFrame();
   if (stepDone("start scene")) return stopped("the start scene's activation");
+  startRemoteSettings(dataDir);
   if (!options_.driveScript.empty()) {
     GameObject* driver = world_->createObject("DriveScript");
     driver->addComponent<DriveScript>()->setEvents(std::move(driveEvents));
@@ -231,6 +237,19 @@ int Application::startUp() {
     startAutopilot();
   }
   return -1;
+}
+
+void Application::startRemoteSettings(const std::filesystem::path& dataDir) {
+  // Analytics lines go to the data folder's logs/ until the uploads arrive.
+  AnalyticsLog::instance().setFolder(dataDir / "logs");
+  // The remote settings load on a worker; their report reaches the start
+  // scene's listener in a later frame, so the first frame never waits. The
+  // operator points FREEWHEEL_REMOTE_SETTINGS at a file or an http(s)
+  // address; the shipped document needs no network.
+  const char* env = std::getenv("FREEWHEEL_REMOTE_SETTINGS");
+  const std::string source =
+      env != nullptr && *env != '\0' ? std::string(env) : Content::path(kShippedRemoteSettings).string();
+  RemoteSettings::instance().fetch(source, dataDir / RemoteSettings::kCacheFileName);
 }
 
 void Application::startAutopilot() {

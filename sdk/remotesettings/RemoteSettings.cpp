@@ -97,6 +97,11 @@ void RemoteSettings::removeCompletedListener(int id) { listeners_.erase(id); }
 
 bool RemoteSettings::hasKey(const std::string& key) const { return values_.count(key) != 0; }
 
+RemoteSettings::Value::Kind RemoteSettings::kindOf(const std::string& key) const {
+  auto it = values_.find(key);
+  return it == values_.end() ? Value::Kind::Text : it->second.kind;
+}
+
 std::string RemoteSettings::getString(const std::string& key, const std::string& def) const {
   auto it = values_.find(key);
   if (it == values_.end()) return def;

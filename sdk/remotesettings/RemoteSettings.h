@@ -55,6 +55,8 @@ class RemoteSettings {
   bool getBool(const std::string& key, bool def) const;
   int getInt(const std::string& key, int def) const;
   bool hasKey(const std::string& key) const;
+  // The kind of the value under `key`; Text when the key is absent.
+  Value::Kind kindOf(const std::string& key) const;
   std::size_t size() const { return values_.size(); }
 
   // Starts loading from `source`: a file path, or an http:// or https://
