@@ -67,6 +67,8 @@ class AdsFixture : public ::testing::Test {
                                                [memoryMb] { return memoryMb; }, [] { return std::string("Test"); }});
   }
 
+
+ public:
   // The singletons' object, as the first scene carries it, with `recordFields` added to the record.
   static std::string servicesObject(const std::string& recordFields = "", bool initOnStart = true) {
     return std::string(R"({"name":"AdServices","components":[
@@ -79,6 +81,7 @@ class AdsFixture : public ::testing::Test {
       {"type":"AdsStarter","initAdsOnStart":)" + (initOnStart ? "true" : "false") + R"(},
       {"type":"AdsController"},{"type":"VexaRemote"}]})";
   }
+ protected:
   bool loadServices(const std::string& recordFields = "", const std::string& more = "") {
     return w().loadSceneText(R"({"objects":[)" + servicesObject(recordFields) + more + "]}", "First");
   }
