@@ -138,8 +138,8 @@ TEST_F(InterstitialWindowTest, OverTheFailPanelClosedByClickAndByKey) {
   const Rgb corner = pixelAt(shown, 20, 700);  // the dark backdrop covers the panel
   EXPECT_LT(corner.r, 60);
   EXPECT_LT(corner.g, 60);
-  const Rgb card = pixelAt(shown, 640, 200);  // the card's picture (sky of the render)
-  EXPECT_GT(card.b, 150);
+  const Rgb card = pixelAt(shown, 200, 300);  // the card's picture: the sea left of the pier
+  EXPECT_GT(card.b, card.r + 60);
 
   // The close button: a click before it shows does nothing, then it closes the ad.
   waitForClose();
