@@ -186,7 +186,25 @@ void HouseAdStage::finishClose() {
   if (closed) closed();
 }
 
+void HouseAdStage::holdPause() {
+  if (!showing_) return;
+  // The caller may go on after the placement call (a resumed pause sets the
+  // time scale back to 1 after its panel, and with it the ad, was hidden):
+  // what it asks for is what the game returns to, and the ad keeps it paused.
+  if (Time::timeScale() != 0.0f) {
+    savedTimeScale_ = Time::timeScale();
+    Time::setTimeScale(0.0f);
+  }
+  if (!AudioListener::pause()) {
+    savedAudioPause_ = false;
+    AudioListener::setPause(true);
+  }
+}
+
+void HouseAdStage::lateUpdate() { holdPause(); }
+
 void HouseAdStage::update() {
+  holdPause();
   clock_ += Time::unscaledDeltaTime();
   if (!pending_.empty()) {
     std::vector<Pending> due;

@@ -8,8 +8,11 @@
 // button appears. The ad closes on a click of that button, or on the Submit
 // or Cancel input (Enter / Esc, pad A / Start) once the button shows. While it
 // is up the game is paused: time scale 0 and the audio listener paused; on
-// close both go back to exactly what they were. The count-down runs in real
-// time, so it ends under the paused clock.
+// close both go back to what they were, or to what the game set them to
+// while the ad was up (a pause resumed right after the placement call): the
+// ad holds the pause each update and lateUpdate and keeps the game's latest
+// wish for the close. The count-down runs in real time, so it ends under
+// the paused clock.
 //
 // Banners: one strip per banner view, at one of the seven positions, sized
 // in density-independent units (1 unit = 2 canvas reference units, so a
@@ -78,6 +81,7 @@ class HouseAdStage : public Component {
   int visibleBannerCount() const;
 
   void update() override;
+  void lateUpdate() override;
   void onDestroy() override;
 
  private:
@@ -96,6 +100,7 @@ class HouseAdStage : public Component {
   GameObject* makeCard(GameObject* parent, const std::string& name, const AdCreative& creative);
   static void place(GameObject* view, glm::vec2 sizeUnits, int position);
   void finishClose();
+  void holdPause();
 
   static Ref<HouseAdStage> instance_;
   double clock_ = 0.0;  // real seconds this stage has run

@@ -140,6 +140,28 @@ TEST_F(AdsControllerTest, CloseRestoresTheGameAndReplacesTheInterstitialNextFram
   EXPECT_EQ(InterstitialAd::liveCount(), 1);
 }
 
+TEST_F(AdsControllerTest, AGameResumedUnderTheAdStaysPausedUntilItCloses) {
+  setUpNetworks(true, false, false);
+  Time::setTimeScale(1e-7f);  // the pause panel's time scale
+  AudioListener::setPause(true);
+  // Within a frame, as a resume button does right after hiding the pause
+  // panel that fired the ad.
+  MainThreadQueue::instance().post([] {
+    AdsController::Instance()->ShowInterstital(std::string("A"), true);
+    AudioListener::setPause(false);
+    Time::setTimeScale(1.0f);
+  });
+  w().frame();
+  ASSERT_TRUE(interstitialUp());
+  const double gameTime = Time::time();
+  w().frame(30);
+  EXPECT_EQ(Time::time(), gameTime);
+  EXPECT_TRUE(AudioListener::pause());
+  closeAd();
+  EXPECT_EQ(Time::timeScale(), 1.0f);
+  EXPECT_FALSE(AudioListener::pause());
+}
+
 TEST_F(AdsControllerTest, CloseByKeyOnlyOnceTheCloseButtonShows) {
   setUpNetworks(true, false, false);
   ASSERT_EQ(shownBy(std::string("A")), "A");
