@@ -124,8 +124,8 @@ bool AdsController::showVexa() {
 void AdsController::ShowInterstital(const OptionalText& priority, bool OnOffStatus) {
   AdsDataManager& r = record();
   // Low-memory rule. An unknown memory size (0) is not small memory.
-  const bool ruleApplies = r.adsAreMemoryBound || r.deviceApiLevel == 25 || r.deviceApiLevel == 27 ||
-                           r.deviceApiLevel == 28;
+  const bool ruleApplies =
+      r.adsAreMemoryBound || r.deviceApiLevel == 25 || r.deviceApiLevel == 27 || r.deviceApiLevel == 28;
   if (ruleApplies) {
     if (r.systeMemorySize <= 0) {
       if (!unknownMemoryLogged_) {

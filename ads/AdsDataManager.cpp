@@ -77,8 +77,8 @@ void AdsDataManager::awake() {
   world()->dontDestroyOnLoad(gameObject());
   const DeviceProbe& test = testProbe();
   probeDevice(test.systemMemoryMb || test.operatingSystem ? test : DeviceProbe::platform());
-  Log::info("ADS", str("device: API level ", deviceApiLevel, ", ", systeMemorySize, " MB, model \"", deviceModelName,
-                       "\""));
+  Log::info("ADS",
+            str("device: API level ", deviceApiLevel, ", ", systeMemorySize, " MB, model \"", deviceModelName, "\""));
 }
 
 void AdsDataManager::onDestroy() {

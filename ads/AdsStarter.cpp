@@ -38,7 +38,8 @@ AdEvent::Handler quiet(const char* name) {
 
 // A banner size from the record, checked: a size below 1 is a configuration fault.
 int checkedSize(int value, const char* field) {
-  if (value < 1 || value > 4096) throw ConfigurationError(str("AdsDataManager.", field, " = ", value, " is no banner size"));
+  if (value < 1 || value > 4096)
+    throw ConfigurationError(str("AdsDataManager.", field, " = ", value, " is no banner size"));
   return value;
 }
 
@@ -147,7 +148,8 @@ void AdsStarter::RequestInterstitial() {
 
 void AdsStarter::InterClosed(const AdEventArgs& /*args*/) {
   // The next interstitial is made in the next frame, not inside the closing ad's own event.
-  MainThreadQueue::instance().post(handle(), [this]() { RequestInterstitial(); }, "InterClosed");
+  MainThreadQueue::instance().post(
+      handle(), [this]() { RequestInterstitial(); }, "InterClosed");
 }
 
 void AdsStarter::requestBanner(Size size) {
@@ -160,15 +162,9 @@ void AdsStarter::requestBanner(Size size) {
     BannerPosition position = BannerPosition::top;
     AdSize adSize;
     switch (size) {
-      case Size::Small:
-        slot = &r.smallBanner, unit = &r.smallBannerID, position = r.smallBannerPosition;
-        break;
-      case Size::Medium:
-        slot = &r.mediumBanner, unit = &r.mediumBannerID, position = r.mediumBannerPosition;
-        break;
-      case Size::Large:
-        slot = &r.largeBanner, unit = &r.largeBannerID, position = r.largeBannerPosition;
-        break;
+      case Size::Small: slot = &r.smallBanner, unit = &r.smallBannerID, position = r.smallBannerPosition; break;
+      case Size::Medium: slot = &r.mediumBanner, unit = &r.mediumBannerID, position = r.mediumBannerPosition; break;
+      case Size::Large: slot = &r.largeBanner, unit = &r.largeBannerID, position = r.largeBannerPosition; break;
       case Size::Adaptive:
         slot = &r.adaptiveBanner, unit = &r.adaptiveBannerID, position = r.adaptiveBannerPosition;
         break;
@@ -191,9 +187,7 @@ void AdsStarter::requestBanner(Size size) {
         adSize = AdSize::fixed(checkedSize(r.largeBannerWidth, "largeBannerWidth"),
                                checkedSize(r.largeBannerHeight, "largeBannerHeight"));
         break;
-      case Size::Adaptive:
-        adSize = AdSize{AdSize::kFullWidth, 0, true};
-        break;
+      case Size::Adaptive: adSize = AdSize{AdSize::kFullWidth, 0, true}; break;
     }
     const int pos = static_cast<int>(position);
     if (pos < 0 || pos > 6) throw ConfigurationError(str(name, " position ", pos, " is not 0..6"));
@@ -204,7 +198,8 @@ void AdsStarter::requestBanner(Size size) {
     if (size == Size::Adaptive) {
       const HandleId self = handle();
       banner->OnAdLoaded.add([self](const AdEventArgs& a) {
-        if (auto* starter = dynamic_cast<AdsStarter*>(HandleTable::instance().get(self))) starter->AdaptiveBannerLoaded(a);
+        if (auto* starter = dynamic_cast<AdsStarter*>(HandleTable::instance().get(self)))
+          starter->AdaptiveBannerLoaded(a);
       });
     } else {
       banner->OnAdLoaded.add(quiet(internLabel(n + "Loaded")));
@@ -227,7 +222,8 @@ void AdsStarter::AdaptiveBannerLoaded(const AdEventArgs& /*args*/) {
   Log::info("ADS", "HandleAdLoaded event received");
   AdsDataManager* r = AdsDataManager::Instance();
   if (r == nullptr || !r->adaptiveBanner) return;
-  Log::info("ADS", str("Ad Height: ", r->adaptiveBanner->heightInPixels(), ", width: ", r->adaptiveBanner->widthInPixels()));
+  Log::info("ADS",
+            str("Ad Height: ", r->adaptiveBanner->heightInPixels(), ", width: ", r->adaptiveBanner->widthInPixels()));
 }
 
 void AdsStarter::RequestRewardBasedVideo() {

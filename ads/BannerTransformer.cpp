@@ -13,11 +13,13 @@
 namespace fw {
 
 bool BannerTransformer::positionFromText(const std::string& text, BannerPosition& position) {
-  static const std::pair<const char*, BannerPosition> kTexts[] = {
-      {"topLeft", BannerPosition::topLeft},       {"topRight", BannerPosition::topRight},
-      {"topCenter", BannerPosition::top},         {"bottomLeft", BannerPosition::bottomLeft},
-      {"bottomRight", BannerPosition::bottomRight}, {"bottomCenter", BannerPosition::bottom},
-      {"center", BannerPosition::center}};
+  static const std::pair<const char*, BannerPosition> kTexts[] = {{"topLeft", BannerPosition::topLeft},
+                                                                  {"topRight", BannerPosition::topRight},
+                                                                  {"topCenter", BannerPosition::top},
+                                                                  {"bottomLeft", BannerPosition::bottomLeft},
+                                                                  {"bottomRight", BannerPosition::bottomRight},
+                                                                  {"bottomCenter", BannerPosition::bottom},
+                                                                  {"center", BannerPosition::center}};
   for (const auto& [t, p] : kTexts) {
     if (text == t) {
       position = p;
@@ -28,7 +30,8 @@ bool BannerTransformer::positionFromText(const std::string& text, BannerPosition
 }
 
 void BannerTransformer::GetBannerPositions() {
-  static constexpr const char* kPrefixes[] = {"smallBannerPos", "mediumBannerPos", "largeBannerPos", "adaptiveBannerPos"};
+  static constexpr const char* kPrefixes[] = {"smallBannerPos", "mediumBannerPos", "largeBannerPos",
+                                              "adaptiveBannerPos"};
   const int t = static_cast<int>(targetBanner);
   if (t < 0 || t > 3) throw ConfigurationError(str("targetBanner ", t, " is not 0..3"));
   const std::string key = std::string(kPrefixes[t]) + gameObject()->name();

@@ -70,15 +70,21 @@ void PanelAdsController::sendProgression(int kind) {
   const std::string levelText = std::to_string(level);
   if (r->MorethanOneMode) {
     const std::string name = levelText + mode;
-    if (kind == kStart) EngineAnalytics::levelStart(name);
-    else if (kind == kComplete) EngineAnalytics::levelComplete(name);
-    else EngineAnalytics::levelFail(name);
+    if (kind == kStart)
+      EngineAnalytics::levelStart(name);
+    else if (kind == kComplete)
+      EngineAnalytics::levelComplete(name);
+    else
+      EngineAnalytics::levelFail(name);
     EventAnalytics::customEvent(std::string(kPrefixes[kind]) + levelText + mode);
     ProgressionAnalytics::addProgressionEvent(kStatus[kind], mode, level);
   } else {
-    if (kind == kStart) EngineAnalytics::levelStart(level);
-    else if (kind == kComplete) EngineAnalytics::levelComplete(level);
-    else EngineAnalytics::levelFail(level);
+    if (kind == kStart)
+      EngineAnalytics::levelStart(level);
+    else if (kind == kComplete)
+      EngineAnalytics::levelComplete(level);
+    else
+      EngineAnalytics::levelFail(level);
     EventAnalytics::customEvent(std::string(kPrefixes[kind]) + levelText);
     ProgressionAnalytics::addProgressionEvent(kStatus[kind], r->ModeString ? mode : std::string("Game"), level);
   }

@@ -85,9 +85,9 @@ void VexaRemote::HandleRemoteSettings(bool /*wasUpdatedFromServer*/, bool /*sett
     }
     // A banner size switched off remotely leaves the screen too.
     const std::pair<bool, std::shared_ptr<BannerView>*> banners[] = {{r.SmallBannerAdsOnOff, &r.smallBanner},
-                                                                    {r.MediumBannerAdsOnOff, &r.mediumBanner},
-                                                                    {r.LargeBannerAdsOnOff, &r.largeBanner},
-                                                                    {r.AdaptiveBannerAdsOnOff, &r.adaptiveBanner}};
+                                                                     {r.MediumBannerAdsOnOff, &r.mediumBanner},
+                                                                     {r.LargeBannerAdsOnOff, &r.largeBanner},
+                                                                     {r.AdaptiveBannerAdsOnOff, &r.adaptiveBanner}};
     for (const auto& [on, banner] : banners) {
       if (!on && *banner && (*banner)->visible()) (*banner)->hide();
     }

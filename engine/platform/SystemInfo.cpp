@@ -1,9 +1,9 @@
 #include "engine/platform/SystemInfo.h"
 
-#include <fstream>
-
 #include <SDL.h>
 #include <sys/utsname.h>
+
+#include <fstream>
 
 namespace fw {
 

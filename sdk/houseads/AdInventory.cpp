@@ -40,7 +40,10 @@ Color readColour(const nlohmann::json& j, const std::string& path) {
   unsigned v = 0;
   for (std::size_t i = 1; i < 7; ++i) {
     const char c = s[i];
-    int d = (c >= '0' && c <= '9') ? c - '0' : (c >= 'a' && c <= 'f') ? c - 'a' + 10 : (c >= 'A' && c <= 'F') ? c - 'A' + 10 : -1;
+    int d = (c >= '0' && c <= '9')   ? c - '0'
+            : (c >= 'a' && c <= 'f') ? c - 'a' + 10
+            : (c >= 'A' && c <= 'F') ? c - 'A' + 10
+                                     : -1;
     if (d < 0) refuse(path, "a colour \"#rrggbb\"");
     v = v * 16 + static_cast<unsigned>(d);
   }
@@ -93,7 +96,8 @@ bool AdInventory::loadText(const std::string& text, const std::string& fileName,
       if (c.contains("image")) {
         const std::string image = readText(c["image"], at + "/image");
         // Pictures live below content/: a relative path without "..".
-        if (image.empty() || image.find("..") != std::string::npos || image.front() == '/' || image.find(':') != std::string::npos) {
+        if (image.empty() || image.find("..") != std::string::npos || image.front() == '/' ||
+            image.find(':') != std::string::npos) {
           refuse(at + "/image", "a picture path below content/, such as \"ads/cards/card.png\"");
         }
         creative.image = Content::path(image).string();
@@ -111,7 +115,8 @@ bool AdInventory::loadText(const std::string& text, const std::string& fileName,
       if (list == u.end() || !list->is_array() || list->empty()) refuse(at + "/creatives", "a list of creative ids");
       for (std::size_t i = 0; i < list->size(); ++i) {
         const std::string cid = readText((*list)[i], str(at, "/creatives/", i));
-        if (!creatives.count(cid)) refuse(str(at, "/creatives/", i), str("a creative id of /creatives, not \"", cid, "\""));
+        if (!creatives.count(cid))
+          refuse(str(at, "/creatives/", i), str("a creative id of /creatives, not \"", cid, "\""));
         spec.creatives.push_back(cid);
       }
       if (u.contains("fillRate")) spec.fillRate = readRate(u["fillRate"], at + "/fillRate");

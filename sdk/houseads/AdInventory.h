@@ -53,10 +53,10 @@ class AdInventory {
   struct Decision {
     enum class Outcome { Filled, NoFill, NetworkError, UnknownUnit };
     Outcome outcome = Outcome::UnknownUnit;
-    double latencySeconds = 0.0;  // negative: the request never answers
-    AdCreative creative;          // when filled
+    double latencySeconds = 0.0;      // negative: the request never answers
+    AdCreative creative;              // when filled
     double closeAfterSeconds = -1.0;  // the unit's count-down; negative: the network's own
-    std::string message;          // why not, when not filled
+    std::string message;              // why not, when not filled
   };
   Decision decide(const std::string& unitId);
 

@@ -90,8 +90,10 @@ GameObject* HouseAdStage::makeCard(GameObject* parent, const std::string& name, 
   stretch(picture, {8.0f, 8.0f});
   auto* img = picture->addComponent<Image>();
   img->raycastTarget = false;
-  if (!creative.image.empty()) img->sprite.path = creative.image;
-  else img->color = creative.colour;
+  if (!creative.image.empty())
+    img->sprite.path = creative.image;
+  else
+    img->color = creative.colour;
   // The headline on a dark band along the bottom of the card.
   GameObject* band = child(card, "Band");
   auto* bandRt = band->addComponent<RectTransform>();
@@ -107,8 +109,8 @@ GameObject* HouseAdStage::makeCard(GameObject* parent, const std::string& name, 
   return card;
 }
 
-bool HouseAdStage::showInterstitial(const AdCreative& creative, float closeDelaySeconds,
-                                    std::function<void()> onClosed, std::function<void()> onClicked) {
+bool HouseAdStage::showInterstitial(const AdCreative& creative, float closeDelaySeconds, std::function<void()> onClosed,
+                                    std::function<void()> onClicked) {
   if (showing_) return false;
   GameObject* root = gameObject();
   GameObject* screen = child(root, "Interstitial");
@@ -208,7 +210,8 @@ void HouseAdStage::update() {
   clock_ += Time::unscaledDeltaTime();
   if (!pending_.empty()) {
     std::vector<Pending> due;
-    auto split = std::stable_partition(pending_.begin(), pending_.end(), [&](const Pending& p) { return p.due > clock_; });
+    auto split =
+        std::stable_partition(pending_.begin(), pending_.end(), [&](const Pending& p) { return p.due > clock_; });
     due.assign(std::make_move_iterator(split), std::make_move_iterator(pending_.end()));
     pending_.erase(split, pending_.end());
     for (Pending& p : due) {

@@ -43,8 +43,8 @@ class HouseAdStage : public Component {
  public:
   // Positions, numbered as the first network numbers them.
   enum Position { kTop = 0, kBottom = 1, kTopLeft = 2, kTopRight = 3, kBottomLeft = 4, kBottomRight = 5, kCenter = 6 };
-  static constexpr int kSortingOrder = 32000;    // in front of every game canvas
-  static constexpr float kUnitsPerDp = 2.0f;     // canvas reference units per banner unit
+  static constexpr int kSortingOrder = 32000;        // in front of every game canvas
+  static constexpr float kUnitsPerDp = 2.0f;         // canvas reference units per banner unit
   static constexpr float kDefaultCloseDelay = 3.0f;  // real seconds before the close button shows
 
   // The stage of the current World, made on first use. Null outside a World.

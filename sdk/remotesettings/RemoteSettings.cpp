@@ -171,7 +171,8 @@ bool RemoteSettings::applyDocument(const std::string& text, const std::string& s
   }
   const bool changed = values != values_;
   values_ = std::move(values);
-  Log::info("REMOTE", str("settings loaded from ", source, ": ", values_.size(), " keys", changed ? "" : " (unchanged)"));
+  Log::info("REMOTE",
+            str("settings loaded from ", source, ": ", values_.size(), " keys", changed ? "" : " (unchanged)"));
   const auto listeners = listeners_;
   for (const auto& [id, l] : listeners) l(fromServer, changed, serverResponse);
   return true;
@@ -248,7 +249,8 @@ bool RemoteSettings::download(const std::string& url, double timeoutSeconds, con
   curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &status);
   curl_easy_cleanup(curl);
   if (rc != CURLE_OK) {
-    error = str(url, ": ", d.tooBig ? "document larger than 1 MB" : (curlError[0] ? curlError : curl_easy_strerror(rc)));
+    error =
+        str(url, ": ", d.tooBig ? "document larger than 1 MB" : (curlError[0] ? curlError : curl_easy_strerror(rc)));
     return false;
   }
   if (status < 200 || status >= 300) {

@@ -44,16 +44,13 @@ struct WalkCase {
 
 TEST_F(AdsControllerTest, PriorityWalkShowsTheFirstReadyAdAndOnlyOne) {
   const WalkCase cases[] = {
-      {"AU", true, true, true, "A"},          // one ad, though all three are ready
-      {"AU", false, true, false, kVideo},     // none loaded: the Vexa video
-      {"A", false, false, true, kImage},      // "A" alone still falls back to Vexa
-      {"U", true, false, false, "A"},         // "U" alone still shows the first network
-      {"U", true, true, true, kVideo},
-      {"UA", false, false, false, ""},        // nothing ready: nothing, no retry
-      {"X", true, true, true, ""},
-      {"a", true, true, true, ""},
-      {"", true, true, true, ""},
-      {"XA", true, false, false, "A"},        // other characters are skipped
+      {"AU", true, true, true, "A"},                                        // one ad, though all three are ready
+      {"AU", false, true, false, kVideo},                                   // none loaded: the Vexa video
+      {"A", false, false, true, kImage},                                    // "A" alone still falls back to Vexa
+      {"U", true, false, false, "A"},                                       // "U" alone still shows the first network
+      {"U", true, true, true, kVideo},    {"UA", false, false, false, ""},  // nothing ready: nothing, no retry
+      {"X", true, true, true, ""},        {"a", true, true, true, ""},
+      {"", true, true, true, ""},         {"XA", true, false, false, "A"},  // other characters are skipped
   };
   for (const WalkCase& c : cases) {
     SCOPED_TRACE(std::string("priority \"") + c.priority + "\"");
@@ -89,8 +86,8 @@ TEST_F(AdsControllerTest, LowMemoryRule) {
       {"Android OS 8.0 / API-26 (OPR6)", 512, false, true},
       {"Android OS 8.0 / API-26 (OPR6)", 512, true, false},
       {"Android OS 7.1 / API-25 (NMF26)", 1024, false, false},
-      {nullptr, 1024, true, false},   // memory bound: every API level
-      {nullptr, 512, false, true},    // off Android the API level is 0
+      {nullptr, 1024, true, false},                      // memory bound: every API level
+      {nullptr, 512, false, true},                       // off Android the API level is 0
       {"Android OS 9 / API-28 (PKQ1)", 0, false, true},  // unknown memory is not small memory
       {nullptr, 0, true, true},
   };

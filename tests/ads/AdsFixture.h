@@ -67,7 +67,6 @@ class AdsFixture : public ::testing::Test {
                                                [memoryMb] { return memoryMb; }, [] { return std::string("Test"); }});
   }
 
-
  public:
   // The singletons' object, as the first scene carries it, with `recordFields` added to the record.
   static std::string servicesObject(const std::string& recordFields = "", bool initOnStart = true) {
@@ -78,9 +77,11 @@ class AdsFixture : public ::testing::Test {
        "FailAds":"AU","CompleteAds":"AU","PauseAds":"AU","LevelLoadingAds":"AU","SplashLoadingAds":"AU",
        "LevelString":"Level","ModeString":"GameMode","interstitialCooldownSeconds":0)") +
            (recordFields.empty() ? "" : "," + recordFields) + R"(},
-      {"type":"AdsStarter","initAdsOnStart":)" + (initOnStart ? "true" : "false") + R"(},
+      {"type":"AdsStarter","initAdsOnStart":)" +
+           (initOnStart ? "true" : "false") + R"(},
       {"type":"AdsController"},{"type":"VexaRemote"}]})";
   }
+
  protected:
   bool loadServices(const std::string& recordFields = "", const std::string& more = "") {
     return w().loadSceneText(R"({"objects":[)" + servicesObject(recordFields) + more + "]}", "First");

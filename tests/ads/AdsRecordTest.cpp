@@ -1,10 +1,10 @@
 // The ad record's single instance across scene loads, its device probes, the
 // networks' start-up (at once, on a worker thread, late) and the remote
 // settings laid over the scene's values.
-#include <gtest/gtest.h>
-
 #include <chrono>
 #include <thread>
+
+#include <gtest/gtest.h>
 
 #include "sdk/mobileads/BannerView.h"
 #include "sdk/mobileads/InterstitialAd.h"
@@ -58,8 +58,8 @@ TEST_F(AdsRecordTest, SingletonsSurviveASceneLoadAndLaterCopiesDestroyThemselves
   AdsController* controller = AdsController::Instance();
   std::string error;
   ASSERT_TRUE(RemoteSettings::instance().applyDocument(R"({"FailAds":"UA"})", "test", true, 200, error));
-  ASSERT_TRUE(w().loadSceneText(R"({"objects":[)" + servicesObject(R"("FailAdsOnOff":false,"FailAds":"A")") + "]}",
-                              "Later"));
+  ASSERT_TRUE(
+      w().loadSceneText(R"({"objects":[)" + servicesObject(R"("FailAdsOnOff":false,"FailAds":"A")") + "]}", "Later"));
   w().frame(2);
   EXPECT_EQ(AdsDataManager::Instance(), first);
   EXPECT_EQ(AdsStarter::Instance(), starter);
@@ -94,8 +94,8 @@ TEST_F(AdsRecordTest, RequestsFollowTheSwitchesAndTestUnits) {
   EXPECT_FALSE(record().interstitialAd);  // every placement is off
   EXPECT_FALSE(record().adMobTestMode_RealAdUnits);
   EXPECT_TRUE(MobileAds::requestConfiguration().testDeviceIds.empty());
-  for (const auto* banner : {&record().smallBanner, &record().mediumBanner, &record().largeBanner,
-                             &record().adaptiveBanner}) {
+  for (const auto* banner :
+       {&record().smallBanner, &record().mediumBanner, &record().largeBanner, &record().adaptiveBanner}) {
     ASSERT_TRUE(*banner);
     EXPECT_EQ((*banner)->unitId(), MobileAds::kTestBannerId);
     EXPECT_FALSE((*banner)->visible());  // hidden until a panel shows it

@@ -65,8 +65,8 @@ class InterstitialWindowTest : public ::testing::Test {
     spec.latencySeconds = 0.0;
     spec.closeAfterSeconds = 1.0;
     inv.setUnit("inter-unit", spec);
-    AdsDataManager::setDeviceProbe(DeviceProbe{[] { return false; }, [] { return std::string(); },
-                                               [] { return 4096; }, [] { return std::string("Test"); }});
+    AdsDataManager::setDeviceProbe(DeviceProbe{[] { return false; }, [] { return std::string(); }, [] { return 4096; },
+                                               [] { return std::string("Test"); }});
     prefs = PrefStore::open(dir.path());
     PrefStore::setCurrent(prefs.get());
     world = std::make_unique<World>();
@@ -117,14 +117,14 @@ class InterstitialWindowTest : public ::testing::Test {
 };
 
 TEST_F(InterstitialWindowTest, OverTheFailPanelClosedByClickAndByKey) {
-  ASSERT_TRUE(world->scenes().loadSceneFromText(
-      "{\"objects\":[" + AdsFixture::servicesObject(R"("FailAdsOnOff":true)") + R"(,
+  ASSERT_TRUE(
+      world->scenes().loadSceneFromText("{\"objects\":[" + AdsFixture::servicesObject(R"("FailAdsOnOff":true)") + R"(,
     {"name": "Canvas", "components": [{"type": "Canvas"}], "children": [
       {"name": "Fail", "active": false, "components": [
         {"type": "RectTransform", "anchorMin": [0, 0], "anchorMax": [1, 1], "sizeDelta": [0, 0]},
         {"type": "Image", "color": "#e08020"},
         {"type": "PanelAdsController", "panelType": 0, "showStatus": 0}]}]}]})",
-      "GamePlay"));
+                                        "GamePlay"));
   world->scenes().endOfFrame();
   frame(4);
   GameObject* fail = world->findFirstObject([](GameObject& o) { return o.name() == "Fail"; }, true);

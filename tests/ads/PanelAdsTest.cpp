@@ -24,12 +24,14 @@ class PanelAdsTest : public AdsFixture {
     ASSERT_TRUE(record().interstitialAd && record().interstitialAd->isLoaded());
   }
   static std::string panel(const char* name, int type, int status) {
-    return std::string(R"({"name":")") + name + R"(","active":false,"components":[{"type":"PanelAdsController","panelType":)" +
-           std::to_string(type) + R"(,"showStatus":)" + std::to_string(status) + "}]}";
+    return std::string(R"({"name":")") + name +
+           R"(","active":false,"components":[{"type":"PanelAdsController","panelType":)" + std::to_string(type) +
+           R"(,"showStatus":)" + std::to_string(status) + "}]}";
   }
   static std::string bannerPanel(const char* name, int target, int position) {
-    return std::string(R"({"name":")") + name + R"(","active":false,"components":[{"type":"BannerTransformer","targetBanner":)" +
-           std::to_string(target) + R"(,"adPosition":)" + std::to_string(position) + "}]}";
+    return std::string(R"({"name":")") + name +
+           R"(","active":false,"components":[{"type":"BannerTransformer","targetBanner":)" + std::to_string(target) +
+           R"(,"adPosition":)" + std::to_string(position) + "}]}";
   }
   GameObject* object(const std::string& name) {
     GameObject* o = w().world().findFirstObject([&](GameObject& g) { return g.name() == name; }, true);
@@ -115,9 +117,10 @@ TEST_F(PanelAdsTest, RemotePositionsPerPanel) {
   load(bannerPanel("Menu", 0, 6));
   w().frame(2);
   auto* menu = object("Menu")->getComponent<BannerTransformer>();
-  const std::pair<const char*, AdPosition> cases[] = {
-      {"bottomCenter", AdPosition::Bottom}, {"topLeft", AdPosition::TopLeft}, {"BottomCenter", AdPosition::Center},
-      {"", AdPosition::Center}};
+  const std::pair<const char*, AdPosition> cases[] = {{"bottomCenter", AdPosition::Bottom},
+                                                      {"topLeft", AdPosition::TopLeft},
+                                                      {"BottomCenter", AdPosition::Center},
+                                                      {"", AdPosition::Center}};
   for (const auto& [text, expected] : cases) {
     SCOPED_TRACE(text);
     std::string error;

@@ -2,7 +2,7 @@
 // document, a 404, garbage and a server that does not answer. Only a good
 // document changes the settings and raises a report; the caller never waits
 // for the network.
-#include <gtest/gtest.h>
+#include <httplib.h>
 
 #include <atomic>
 #include <chrono>
@@ -10,7 +10,7 @@
 #include <mutex>
 #include <thread>
 
-#include <httplib.h>
+#include <gtest/gtest.h>
 
 #include "engine/core/MainThreadQueue.h"
 #include "sdk/remotesettings/RemoteSettings.h"
@@ -28,7 +28,8 @@ class RemoteSettingsTest : public ::testing::Test {
       res.set_content(R"({"FailAdsOnOff": false, "FailAds": "UA", "memeoryLimit": 2048})", "application/json");
     });
     server.Get("/missing", [](const httplib::Request&, httplib::Response& res) { res.status = 404; });
-    server.Get("/garbage", [](const httplib::Request&, httplib::Response& res) { res.set_content("{{ not json", "text/plain"); });
+    server.Get("/garbage",
+               [](const httplib::Request&, httplib::Response& res) { res.set_content("{{ not json", "text/plain"); });
     server.Get("/hang", [this](const httplib::Request&, httplib::Response& res) {
       std::unique_lock<std::mutex> lock(mutex);
       released.wait_for(lock, std::chrono::seconds(5), [this] { return release; });

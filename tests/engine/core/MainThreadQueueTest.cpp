@@ -1,10 +1,10 @@
 // Work posted from other threads runs on the main thread in the next frame,
 // inside the fault catch, and never reaches a destroyed owner.
-#include <gtest/gtest.h>
-
 #include <atomic>
 #include <stdexcept>
 #include <thread>
+
+#include <gtest/gtest.h>
 
 #include "engine/core/Component.h"
 #include "engine/core/MainThreadQueue.h"
@@ -24,7 +24,12 @@ TEST(MainThreadQueueTest, WorkerTasksRunOnTheMainThreadInTheNextFrame) {
   std::thread::id ranOn;
   int order = 0;
   int ranAt = -1;
-  std::thread worker([&] { MainThreadQueue::instance().post([&] { ranOn = std::this_thread::get_id(); ranAt = order; }); });
+  std::thread worker([&] {
+    MainThreadQueue::instance().post([&] {
+      ranOn = std::this_thread::get_id();
+      ranAt = order;
+    });
+  });
   worker.join();
   EXPECT_EQ(ranAt, -1);  // nothing runs before the frame
   order = 1;
@@ -39,7 +44,8 @@ TEST(MainThreadQueueTest, FaultIsLoggedAndLaterTasksStillRun) {
   MainThreadQueue::instance().clear();
   Owner* owner = t.world().createObject("Starter")->addComponent<Owner>();
   int after = 0;
-  MainThreadQueue::instance().post(owner->handle(), [] { throw std::runtime_error("boom"); }, "init complete");
+  MainThreadQueue::instance().post(
+      owner->handle(), [] { throw std::runtime_error("boom"); }, "init complete");
   MainThreadQueue::instance().post([&] { ++after; });
   t.frame();
   EXPECT_EQ(after, 1);
