@@ -1,6 +1,7 @@
 #include "app/Application.h"
 
 #include <chrono>
+#include <cstdlib>
 #include <csignal>
 #include <exception>
 #include <iostream>
@@ -10,6 +11,7 @@
 
 #include "app/BuildList.h"
 #include "app/ComponentRegistration.h"
+#include "ads/AdsDataManager.h"
 #include "app/EngineSystems.h"
 #include "autopilot/Autopilot.h"
 #include "bike/DriveScript.h"
@@ -26,8 +28,11 @@
 #include "engine/render/Renderer.h"
 #include "engine/scene/Content.h"
 #include "engine/scene/SceneManager.h"
+#include "frontend/TestModeSwitch.h"
 #include "levels/LevelCatalogue.h"
 #include "levels/LevelFile.h"
+#include "sdk/analytics/AnalyticsLog.h"
+#include "sdk/remotesettings/RemoteSettings.h"
 
 namespace fw {
 
@@ -41,6 +46,8 @@ constexpr double kUnpacedFrameSeconds = 1.0 / 60.0;
 // The scene a run without --scene starts in: build index 0, "Splash", which
 // shows the title for a moment and loads the menu (build index 1).
 constexpr const char* kDefaultStartScene = "Splash";
+// The remote settings shipped with the game, below content/.
+constexpr const char* kShippedRemoteSettings = "remote/settings.json";
 // The scene --ride starts in.
 constexpr const char* kRideScene = "GamePlay";
 // Levels in each of the two sets, for --cycle.
@@ -197,6 +204,12 @@ int Application::startUp() {
   if (stepDone("preferences and options")) return stopped("preferences and options");
 
   registerComponents();
+  // The menu's test mode (every level open, every bicycle owned) follows the
+  // ad record's gameTestMode; no record, no test mode.
+  TestModeSwitch::setSource([] {
+    const AdsDataManager* record = AdsDataManager::Instance();
+    return record != nullptr && record->gameTestMode;
+  });
   if (stepDone("component registration")) return stopped("component registration");
 
   std::filesystem::path bindings = Content::path("input.json");
@@ -241,6 +254,7 @@ int Application::startUp() {
   // Swap the start scene in now, so the first frame already runs it.
   scenes.endOfFrame();
   if (stepDone("start scene")) return stopped("the start scene's activation");
+  startRemoteSettings(dataDir);
   if (!options_.driveScript.empty()) {
     GameObject* driver = world_->createObject("DriveScript");
     driver->addComponent<DriveScript>()->setEvents(std::move(driveEvents));
@@ -251,6 +265,19 @@ int Application::startUp() {
     startAutopilot();
   }
   return -1;
+}
+
+void Application::startRemoteSettings(const std::filesystem::path& dataDir) {
+  // Analytics lines go to the data folder's logs/ until the uploads arrive.
+  AnalyticsLog::instance().setFolder(dataDir / "logs");
+  // The remote settings load on a worker; their report reaches the start
+  // scene's listener in a later frame, so the first frame never waits. The
+  // operator points FREEWHEEL_REMOTE_SETTINGS at a file or an http(s)
+  // address; the shipped document needs no network.
+  const char* env = std::getenv("FREEWHEEL_REMOTE_SETTINGS");
+  const std::string source =
+      env != nullptr && *env != '\0' ? std::string(env) : Content::path(kShippedRemoteSettings).string();
+  RemoteSettings::instance().fetch(source, dataDir / RemoteSettings::kCacheFileName);
 }
 
 void Application::startAutopilot() {

@@ -16,6 +16,7 @@
 // start-up steps' times are logged at debug level (FREEWHEEL_LOG=debug).
 #include <chrono>
 #include <cstdint>
+#include <filesystem>
 #include <memory>
 #include <optional>
 #include <string>
@@ -58,6 +59,8 @@ class Application {
   void runFrames();
   // Puts an autopilot on the ride scene now running; its end starts the
   // next ride of --repeat or quits.
+  // Starts loading the remote settings and points analytics at the data folder.
+  void startRemoteSettings(const std::filesystem::path& dataDir);
   void startAutopilot();
   // --cycle: the level after the stored one, through both sets.
   void storeNextLevel();

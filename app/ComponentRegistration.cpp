@@ -1,5 +1,6 @@
 #include "app/ComponentRegistration.h"
 
+#include "ads/AdsRegistration.h"
 #include "autopilot/AutopilotRegistration.h"
 #include "bike/BikeRegistration.h"
 #include "characters/CharacterRegistration.h"
@@ -12,6 +13,7 @@
 #include "frontend/FrontendRegistration.h"
 #include "levels/LevelRegistration.h"
 #include "ride/RideRegistration.h"
+#include "services/ServicesRegistration.h"
 
 namespace fw {
 
@@ -41,6 +43,10 @@ void registerComponents() {
   registerAutopilotComponents();
   // The front end: the sound settings panel, the button click, the loading panels.
   registerFrontendComponents();
+  // Advertising: the ad record, the networks' start-up, placements, banners.
+  registerAdsComponents();
+  // Remote settings listener (and, later, analytics).
+  registerServicesComponents();
 }
 
 }  // namespace fw

@@ -11,6 +11,11 @@ DISPLAY is not set) and prints one line per figure, "name: value unit":
     cold_start_empty_ms the same for freewheel_empty_window, an empty
                         SDL2 + OpenGL 3.3 window presented once
     cold_start_ratio    cold_start_ms / cold_start_empty_ms
+    cold_start_ms_slow_settings
+                        cold_start_ms with the remote settings address
+                        pointing at a loopback server that takes the
+                        connection and never answers (goal: within 10 %
+                        of cold_start_ms)
 
 Frame times come from `freewheel --frame-stats FILE` (whole frames: events,
 game code, physics, drawing and the buffer swap). The ride's first frame is
@@ -26,6 +31,7 @@ prints them in its closing summary block). Exits 1 when a run failed; its figure
 """
 import argparse
 import os
+import socket
 import statistics
 import subprocess
 import sys
@@ -149,6 +155,14 @@ def cold_start_game(exe, env, workdir):
     return (first_present_ns - spawn_ns) / 1e6
 
 
+def silent_server():
+    """A loopback socket that takes connections (the kernel's backlog) and never answers."""
+    server = socket.socket(socket.AF_INET, socket.SOCK_STREAM)
+    server.bind(("127.0.0.1", 0))
+    server.listen(64)
+    return server
+
+
 def cold_start_empty(exe, env):
     spawn_ns = time.monotonic_ns()
     done = subprocess.run([str(exe)], env=env, stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True,
@@ -214,6 +228,19 @@ def main(argv):
                 lines.append(f"cold_start_ms: failed ({e})")
                 status = 1
             try:
+                server = silent_server()
+                slow_env = dict(env)
+                slow_env["FREEWHEEL_REMOTE_SETTINGS"] = f"http://127.0.0.1:{server.getsockname()[1]}/settings.json"
+                try:
+                    slow = [cold_start_game(game, slow_env, workdir) for _ in range(args.starts)]
+                finally:
+                    server.close()
+                log("cold starts, settings server silent (ms): " + ", ".join(f"{v:.0f}" for v in slow))
+                lines.append(f"cold_start_ms_slow_settings: {fmt(statistics.median(slow))} ms")
+            except (OSError, RuntimeError, ValueError, subprocess.TimeoutExpired) as e:
+                lines.append(f"cold_start_ms_slow_settings: failed ({e})")
+                status = 1
+            try:
                 cold_start_empty(empty, env)
                 empties = [cold_start_empty(empty, env) for _ in range(args.starts)]
                 log("empty window starts (ms): " + ", ".join(f"{v:.0f}" for v in empties))
@@ -227,7 +254,8 @@ def main(argv):
                 lines.append("cold_start_ratio: failed (a cold start did not run)")
     except RuntimeError as e:
         lines = [f"{name}: failed ({e})" for name in
-                 ["frame_ms_median", "frame_ms_p99", "cold_start_ms", "cold_start_empty_ms", "cold_start_ratio"]]
+                 ["frame_ms_median", "frame_ms_p99", "cold_start_ms", "cold_start_ms_slow_settings",
+                  "cold_start_empty_ms", "cold_start_ratio"]]
         status = 1
     finally:
         xvfb.stop()

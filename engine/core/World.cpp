@@ -7,6 +7,7 @@
 #include "engine/core/Component.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
+#include "engine/core/MainThreadQueue.h"
 #include "engine/core/ObjectCloner.h"
 #include "engine/scene/SceneManager.h"
 
@@ -99,8 +100,9 @@ void World::frame(double realDeltaTime) {
     if (c && c->started_ && c->hasHook(Component::kHookUpdate)) guarded(c, "update", [c] { c->update(); });
   }
 
-  // 5. scheduled calls, routines
+  // 5. scheduled calls, work handed over by other threads, routines
   invokes_.step();
+  MainThreadQueue::instance().runPending(*this);
   routines_.step();
 
   // 6. animation

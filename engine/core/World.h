@@ -8,7 +8,8 @@
 //   3. fixed steps while game time has passed the next step: fixedUpdate on
 //      every started component, then systems' fixedStep (physics, contacts)
 //   4. start for components new this frame, then update
-//   5. scheduled calls that are due, then routines that are due
+//   5. scheduled calls that are due, tasks other threads posted to the
+//      MainThreadQueue, then routines that are due
 //   6. systems' animate
 //   7. lateUpdate
 //   8. systems' render, onGUI, systems' present

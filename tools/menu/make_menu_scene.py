@@ -340,13 +340,31 @@ def world_objects():
     ]
 
 
+# Advertising on the menu: the small banner at the bottom of the screens that
+# show the coin balance (its remote position key is "smallBannerPos" + the
+# screen's name), and the level-loading interstitial on the ride's loading panel.
+BANNER = {"type": "BannerTransformer", "targetBanner": 0, "adPosition": 1}
+LOADING_AD = {"type": "PanelAdsController", "panelType": 3, "showStatus": 0}
+
+
+def place_ads(canvas):
+    for screen in canvas["children"]:
+        if screen["name"] in ("Title", "Modes", "Levels", "Bicycles"):
+            screen["components"].append(dict(BANNER))
+        if screen["name"] == "Levels":
+            for child in screen.get("children", []):
+                if child["name"] == "Loading":
+                    child["components"].append(dict(LOADING_AD))
+    return canvas
+
+
 def scene():
     screens = ["Canvas/Title", "Canvas/Modes", "Canvas/Levels", "Canvas/Bicycles", "Canvas/Settings"]
     objects = world_objects() + [
-        {"name": "Canvas", "layer": "UI",
-         "components": [{"type": "Canvas"},
-                        {"type": "ButtonClickSound", "clickClip": "asset:sounds/sfx/button_click.ogg"}],
-         "children": [title_screen(), mode_screen(), level_screen(), bicycle_screen(), settings_screen()]},
+        place_ads({"name": "Canvas", "layer": "UI",
+                   "components": [{"type": "Canvas"},
+                                  {"type": "ButtonClickSound", "clickClip": "asset:sounds/sfx/button_click.ogg"}],
+                   "children": [title_screen(), mode_screen(), level_screen(), bicycle_screen(), settings_screen()]}),
         {"name": "MenuController", "components": [{
             "type": "MenuController", "allScreens": screens, "volumeSlider": "Canvas/Settings/Card/Volume#Slider",
             "audioSource": "SoundsManager#AudioSource",
@@ -385,7 +403,10 @@ def splash():
                 {"name": "Splash", "components": [{"type": "SplashScreen", "holdSeconds": 1.2,
                                                    "loadingPanel": "Canvas/Loading"}]},
                 {"name": "Consent", "children": [{"name": "Dialog"}, {"name": "SplashVideo"}]},
-                {"name": "AdsRoot"},
+                # The advertising singletons (the ad record, the networks' start-up,
+                # the placements, the remote settings listener): made here, they
+                # live through every later scene.
+                {"name": "AdServices", "template": "AdServices"},
             ]}
 
 

@@ -1,3 +1,3 @@
 #pragma once
-// The front end using its peer, advertising: not allowed.
-#include "ads/Banner.h"
+// The front end using its peer, the remote services: not allowed.
+#include "services/Remote.h"

@@ -1,0 +1,21 @@
+#include "ads/AdsRegistration.h"
+
+#include "ads/AdsController.h"
+#include "ads/AdsDataManager.h"
+#include "ads/AdsStarter.h"
+#include "ads/BannerTransformer.h"
+#include "ads/PanelAdsController.h"
+#include "engine/core/TypeRegistry.h"
+
+namespace fw {
+
+void registerAdsComponents() {
+  TypeRegistry& r = TypeRegistry::instance();
+  r.add<AdsDataManager>("AdsDataManager");
+  r.add<AdsStarter>("AdsStarter");
+  r.add<AdsController>("AdsController");
+  r.add<PanelAdsController>("PanelAdsController");
+  r.add<BannerTransformer>("BannerTransformer");
+}
+
+}  // namespace fw

@@ -1,0 +1,5 @@
+#pragma once
+namespace fw {
+// Registers the advertising components (ads/) with the type registry.
+void registerAdsComponents();
+}  // namespace fw
