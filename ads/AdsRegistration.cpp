@@ -3,6 +3,7 @@
 #include "ads/AdsController.h"
 #include "ads/AdsDataManager.h"
 #include "ads/AdsStarter.h"
+#include "ads/BannerHider.h"
 #include "ads/BannerTransformer.h"
 #include "ads/PanelAdsController.h"
 #include "engine/core/TypeRegistry.h"
@@ -16,6 +17,7 @@ void registerAdsComponents() {
   r.add<AdsController>("AdsController");
   r.add<PanelAdsController>("PanelAdsController");
   r.add<BannerTransformer>("BannerTransformer");
+  r.add<BannerHider>("BannerHider");
 }
 
 }  // namespace fw

@@ -113,6 +113,23 @@ TEST_F(PanelAdsTest, BannerPanelsShowTheirSizeAndTheLastShownWins) {
   EXPECT_EQ(stage()->visibleBannerCount(), 1);
 }
 
+// The ride's play panel carries a BannerHider: riding, no banner covers the course.
+TEST_F(PanelAdsTest, TheRidesPlayPanelHidesWhateverBannerIsUp) {
+  load(bannerPanel("Menu", 0, 1) + "," + bannerPanel("Shop", 2, 6) +
+       R"(,{"name":"Play","active":false,"components":[{"type":"BannerHider"}]})");
+  w().frame(2);
+  show("Menu", true);
+  ASSERT_TRUE(record().smallBanner->onScreen());
+  show("Play", true);
+  EXPECT_FALSE(record().smallBanner->onScreen());
+  show("Play", false);
+  show("Shop", true);
+  ASSERT_TRUE(record().largeBanner->onScreen());
+  show("Play", true);  // shown again: hides again
+  EXPECT_FALSE(record().largeBanner->onScreen());
+  EXPECT_EQ(stage()->visibleBannerCount(), 0);
+}
+
 TEST_F(PanelAdsTest, RemotePositionsPerPanel) {
   load(bannerPanel("Menu", 0, 6));
   w().frame(2);
