@@ -124,7 +124,8 @@ const std::vector<OptionSpec>& optionTable() {
          return {};
        }},
       {"--autopilot", nullptr, 0, nullptr,
-       "with --ride: the autopilot rides the level, prints \"ride: mode=M level=L outcome=... reason=R time=S coins=N\" and quits",
+       "with --ride: the autopilot rides the level, prints \"ride: mode=M level=L outcome=... reason=R time=S "
+       "coins=N\" and quits",
        [](AppOptions& o, const Values&) -> std::string {
          o.autopilot = true;
          return {};
@@ -173,7 +174,8 @@ std::string checkCombination(const AppOptions& o) {
   if (o.help) return {};
   if (!o.screenshot.empty() && o.headless) return "--screenshot needs the window; it cannot be used with --headless";
   if (!o.screenshot.empty() && !o.frames) return "--screenshot needs --frames N (it saves the last frame)";
-  if (o.ride && (o.sceneIndex || !o.sceneName.empty())) return "--ride starts in GamePlay; it cannot be used with --scene";
+  if (o.ride && (o.sceneIndex || !o.sceneName.empty()))
+    return "--ride starts in GamePlay; it cannot be used with --scene";
   if (o.autopilot && !o.ride) return "--autopilot needs --ride MODE LEVEL";
   if (o.bicycle && !o.ride) return "--bicycle needs --ride MODE LEVEL";
   if (o.autopilot && !o.driveScript.empty()) return "--autopilot and --drive both ride the bicycle; give one";

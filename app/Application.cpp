@@ -1,17 +1,17 @@
 #include "app/Application.h"
 
 #include <chrono>
-#include <cstdlib>
 #include <csignal>
+#include <cstdlib>
 #include <exception>
 #include <iostream>
 #include <random>
 #include <thread>
 #include <utility>
 
+#include "ads/AdsDataManager.h"
 #include "app/BuildList.h"
 #include "app/ComponentRegistration.h"
-#include "ads/AdsDataManager.h"
 #include "app/EngineSystems.h"
 #include "autopilot/Autopilot.h"
 #include "bike/DriveScript.h"
@@ -136,8 +136,8 @@ int Application::startUp() {
   };
   // A terminate request during start-up ends it after the step that saw it.
   auto stopped = [](const char* during) {
-    Log::info("APP", str("start-up stopped by ", StopRequest::signal() == SIGINT ? "SIGINT" : "SIGTERM",
-                         " during ", during));
+    Log::info("APP",
+              str("start-up stopped by ", StopRequest::signal() == SIGINT ? "SIGINT" : "SIGTERM", " during ", during));
     return AppOptions::kExitOk;
   };
   // A drive script is read first: a bad one is a bad command line.
@@ -169,8 +169,7 @@ int Application::startUp() {
     }
     LevelFile::Result level = LevelFile::load(file);
     if (!level.ok()) {
-      std::cerr << "freewheel: cannot ride " << set << " level " << options_.ride->level << ": " << level.error
-                << "\n";
+      std::cerr << "freewheel: cannot ride " << set << " level " << options_.ride->level << ": " << level.error << "\n";
       return AppOptions::kExitUsage;
     }
   }

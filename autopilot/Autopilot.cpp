@@ -272,9 +272,9 @@ void Autopilot::drive() {
   // One line per game second for FREEWHEEL_LOG=debug.
   if (now >= nextTrace_) {
     nextTrace_ = std::floor(now) + 1.0;
-    Log::debug(kTag, str("t=", std::floor(now - rideStart_), " s=", s, " x=", x, " line=", plan_->lateralAt(s), " aim=", aim, " speed=", kmh,
-                         " target=", target, " planned=", planned, " steer=", in.Horizontal, " pedal=", in.Vertical,
-                         airborne ? " air" : ""));
+    Log::debug(kTag, str("t=", std::floor(now - rideStart_), " s=", s, " x=", x, " line=", plan_->lateralAt(s),
+                         " aim=", aim, " speed=", kmh, " target=", target, " planned=", planned,
+                         " steer=", in.Horizontal, " pedal=", in.Vertical, airborne ? " air" : ""));
   }
 }
 

@@ -25,8 +25,8 @@ constexpr float kBikeHeight = 1.9f;  // m of rider above the ground
 // takes g·sin(slope) off a climb's gain and adds it to a descent's.
 constexpr float kAccel = 1.4f;
 constexpr float kBrake = 3.0f;
-constexpr float kGravity = 9.81f;         // m/s²
-constexpr float kLeastGain = 0.2f;        // m/s²: a climb is still ridden up, slowly
+constexpr float kGravity = 9.81f;   // m/s²
+constexpr float kLeastGain = 0.2f;  // m/s²: a climb is still ridden up, slowly
 constexpr float kDegreesToRadians = 0.017453292f;
 
 // True when two boxes (centres, rotations, half sizes) overlap: the
@@ -147,8 +147,7 @@ bool PropForecast::hitsProp(const Prop& prop, float s, float x, double ahead) co
     const float b = level_->inverseTransformPoint(glm::vec3(m.pointBPosition.x, 0, 0)).x;
     const float span = std::fabs(b - a);
     if (span > 1e-4f) {
-      const float travelled =
-          m.speed * ToAndFromMotion::kReferenceFps * static_cast<float>(ahead) * Time::timeScale();
+      const float travelled = m.speed * ToAndFromMotion::kReferenceFps * static_cast<float>(ahead) * Time::timeScale();
       const float q = std::clamp((centre.x - a) / (b - a), 0.0f, 1.0f) * span;
       float p = std::fmod((m.isRight ? q : 2.0f * span - q) + travelled, 2.0f * span);
       const float onward = p <= span ? p : 2.0f * span - p;

@@ -17,9 +17,9 @@
 #include "engine/animation/AnimatorController.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
+#include "engine/core/TypeRegistry.h"
 #include "engine/core/World.h"
 #include "engine/math/Euler.h"
-#include "engine/core/TypeRegistry.h"
 
 namespace fw {
 namespace {

@@ -85,7 +85,8 @@ void BikeRideSound::start() {
   GameObject* hubObject = GameObject::find(kHubName);
   hub_ = hubObject ? hubObject->getComponent<controlHub>() : nullptr;
   if (!bike_) Log::error("CONFIG", str(describePath(), ": no bicycle_code on this object; no riding sounds"));
-  if (!hub_) Log::warn(kTag, str(describePath(), ": no controlHub on \"", kHubName, "\"; the freewheel counts as coasting"));
+  if (!hub_)
+    Log::warn(kTag, str(describePath(), ": no controlHub on \"", kHubName, "\"; the freewheel counts as coasting"));
   for (const auto& [clip, name] : {std::pair{&rollClip, "rollClip"}, std::pair{&tickClip, "tickClip"},
                                    std::pair{&crashClip, "crashClip"}, std::pair{&hurdleClip, "hurdleClip"}}) {
     if (!*clip) Log::warn("CONFIG", str(describePath(), ": no ", name, "; that sound is left out"));
@@ -126,7 +127,8 @@ void BikeRideSound::update() {
   const bool crashed = bike->crashed;
 
   int wheelsOnGround = 0;
-  if (const WheelCollider* front = bike->coll_frontWheel.get(); front != nullptr && front->isGrounded()) ++wheelsOnGround;
+  if (const WheelCollider* front = bike->coll_frontWheel.get(); front != nullptr && front->isGrounded())
+    ++wheelsOnGround;
   if (const WheelCollider* rear = bike->coll_rearWheel.get(); rear != nullptr && rear->isGrounded()) ++wheelsOnGround;
   const controlHub* hub = hub_.get();
   const bool pedalling = hub != nullptr && hub->Vertical > 0.0f;
@@ -152,8 +154,8 @@ void BikeRideSound::update() {
 bool BikeRideSound::playHurdleHit() {
   AudioSource* source = oneShot_.get();
   if (source == nullptr || !hurdleClip) {
-    Log::info(kTag, str(describePath(), source == nullptr ? ": no source for the hurdle sound (not started)"
-                                                          : ": no hurdleClip",
+    Log::info(kTag, str(describePath(),
+                        source == nullptr ? ": no source for the hurdle sound (not started)" : ": no hurdleClip",
                         "; hurdle sound skipped"));
     return false;
   }

@@ -49,9 +49,9 @@ class controlHub;
 
 class BikeRideSound : public Component {
  public:
-  static constexpr float kMinSpeed = 1.0f;     // km/h: at or below, the wheels are still
-  static constexpr float kRollCurve = 0.75f;   // loudness grows fast at low speed, slower near the top
-  static constexpr float kHurdleGap = 0.2f;    // game seconds between two hurdle thuds
+  static constexpr float kMinSpeed = 1.0f;    // km/h: at or below, the wheels are still
+  static constexpr float kRollCurve = 0.75f;  // loudness grows fast at low speed, slower near the top
+  static constexpr float kHurdleGap = 0.2f;   // game seconds between two hurdle thuds
   // Below this time scale the game clock counts as stopped (the end panels
   // set 0, the pause 1e-7): the loops fall silent.
   static constexpr float kFrozenTimeScale = 0.01f;

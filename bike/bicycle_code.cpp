@@ -58,19 +58,19 @@ constexpr float kReverseShare = 0.5f;        // share of LegsPower that pushes b
 constexpr float kReverseTopSpeed = 10.0f;    // km/h: reverse is honoured only at walking speed
 
 // Full power: standing on the pedals, the weight low and back toward the rear wheel.
-constexpr float kFullPowerThreshold = 0.9f;            // V above this: full pedalling (a keyboard gives 0.8993)
-constexpr float kFullPowerShare = 1.2f;                // × LegsPower: standing on the pedals gives a fifth more
-constexpr float kFullPowerAngularDrag = 9.0f;          // 1/s: steadier while sprinting, yet it turns nearly as tight as riding
-constexpr float kFullPowerRearSpring = 200000.0f;      // N/m: the rear locks out, no bobbing under the strokes
-constexpr float kSprintShiftBack = 0.07f;              // wheelbases behind the middle of the axles: traction on the rear
-constexpr float kSprintAxleMargin = 0.25f;             // wheelbases: the shifted weight stays this far inside the axles
-constexpr float kSprintHeightWheelbases = 2.8f;        // wheelbase divisor of the sprint's weight height (m per m)
-constexpr float kSprintHeightDrop = 0.995f;            // m: with it, the weight hangs lower than when riding
-constexpr float kLeanRollRight = 70.0f;                // degrees: a roll below this is a lean to one side
-constexpr float kLeanRollLeft = 290.0f;                // degrees: a roll above this is a lean to the other side
-constexpr float kFullTurn = 360.0f;                    // degrees
-constexpr float kLeanRollPerUnit = 30.0f;              // degrees of roll per unit of lean factor
-constexpr float kLeanCap = 0.5f;                       // the lean factor counts up to this
+constexpr float kFullPowerThreshold = 0.9f;    // V above this: full pedalling (a keyboard gives 0.8993)
+constexpr float kFullPowerShare = 1.2f;        // × LegsPower: standing on the pedals gives a fifth more
+constexpr float kFullPowerAngularDrag = 9.0f;  // 1/s: steadier while sprinting, yet it turns nearly as tight as riding
+constexpr float kFullPowerRearSpring = 200000.0f;  // N/m: the rear locks out, no bobbing under the strokes
+constexpr float kSprintShiftBack = 0.07f;          // wheelbases behind the middle of the axles: traction on the rear
+constexpr float kSprintAxleMargin = 0.25f;         // wheelbases: the shifted weight stays this far inside the axles
+constexpr float kSprintHeightWheelbases = 2.8f;    // wheelbase divisor of the sprint's weight height (m per m)
+constexpr float kSprintHeightDrop = 0.995f;        // m: with it, the weight hangs lower than when riding
+constexpr float kLeanRollRight = 70.0f;            // degrees: a roll below this is a lean to one side
+constexpr float kLeanRollLeft = 290.0f;            // degrees: a roll above this is a lean to the other side
+constexpr float kFullTurn = 360.0f;                // degrees
+constexpr float kLeanRollPerUnit = 30.0f;          // degrees of roll per unit of lean factor
+constexpr float kLeanCap = 0.5f;                   // the lean factor counts up to this
 constexpr float kSprintLoweringSpeedDivisor = 300.0f;  // km/h per m: the weight drops lower the faster
 constexpr float kSprintLoweringCap = 0.5f;             // m: lowering + lean past this pins the lowering here
 

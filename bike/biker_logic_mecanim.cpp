@@ -172,7 +172,8 @@ void biker_logic_mecanim::speedLayers() {
   if (!haveLayers) {
     if (!warnedAnimator_) {
       warnedAnimator_ = true;
-      Log::warn("CONFIG", str(describePath(), ": the rider's controller needs four layers (2: walking backwards, "
+      Log::warn("CONFIG", str(describePath(),
+                              ": the rider's controller needs four layers (2: walking backwards, "
                               "3: foot down); the speed layers are off"));
     }
   }
@@ -254,8 +255,7 @@ void biker_logic_mecanim::update() {
   // step, so a frame that asked for a restart (or followed one without a
   // step in between) does not count a crash that is about to end.
   const bool restartPending = restartSeen_ && world()->timeState().fixedStepCount <= restartStep_;
-  if (bikeStatusCrashed && bikeStatusCrashed->crashed && !ragdollLaunched && !restartPending &&
-      ridesOwnBicycle()) {
+  if (bikeStatusCrashed && bikeStatusCrashed->crashed && !ragdollLaunched && !restartPending && ridesOwnBicycle()) {
     createRagDoll();
   }
 

@@ -108,13 +108,13 @@ class biker_logic_mecanim : public Component {
   Ref<GameObject> ctrlHub;
   Ref<controlHub> outsideControls;
 
-  static constexpr float kLeanRate = 8.0f;           // per second, steering
-  static constexpr float kLeanShiftRate = 6.0f;      // per second, sideways weight shift
-  static constexpr float kMoveRate = 3.0f;           // per second
-  static constexpr float kLeanReturnRate = 6.0f;     // per second
-  static constexpr float kMoveReturnRate = 2.0f;     // per second
-  static constexpr float kSlowSpeed = 5.0f;          // km/h
-  static constexpr float kStandFadeSpeed = 50.0f;    // km/h: layer 3 weight 1 − s/50
+  static constexpr float kLeanRate = 8.0f;         // per second, steering
+  static constexpr float kLeanShiftRate = 6.0f;    // per second, sideways weight shift
+  static constexpr float kMoveRate = 3.0f;         // per second
+  static constexpr float kLeanReturnRate = 6.0f;   // per second
+  static constexpr float kMoveReturnRate = 2.0f;   // per second
+  static constexpr float kSlowSpeed = 5.0f;        // km/h
+  static constexpr float kStandFadeSpeed = 50.0f;  // km/h: layer 3 weight 1 − s/50
   static constexpr float kLookAtWeight = 0.35f;
   static constexpr int kReverseLayer = 2;
   static constexpr int kFootDownLayer = 3;

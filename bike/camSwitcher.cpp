@@ -111,8 +111,7 @@ void camSwitcher::follow(Transform& camera, const Transform& target, float dt) {
   } else {
     wantedHeading = haveTargetHeading_ ? lastTargetHeading_ : currentHeading;
   }
-  const float heading =
-      currentHeading + Euler::wrap180(wantedHeading - currentHeading) * clamp01(kHeadingFollow * dt);
+  const float heading = currentHeading + Euler::wrap180(wantedHeading - currentHeading) * clamp01(kHeadingFollow * dt);
 
   const glm::vec3 targetPosition = target.position();
   const float wantedHeight = targetPosition.y + height;

@@ -37,7 +37,8 @@ MenuLabel makeLabel(const std::string& text, int fontSize, float x, float y) {
   label.style.fontSize = fontSize;
   label.style.color = Color::white();
   const glm::vec2 extent = textExtent(text, fontSize);
-  label.rect = Rect(x, y, std::ceil(extent.x) + startScript::kLabelMargin, std::ceil(extent.y) + startScript::kLabelMargin);
+  label.rect =
+      Rect(x, y, std::ceil(extent.x) + startScript::kLabelMargin, std::ceil(extent.y) + startScript::kLabelMargin);
   return label;
 }
 

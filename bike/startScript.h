@@ -55,12 +55,12 @@ class startScript : public Component {
   Ref<Transform> menuCam;
   Ref<Transform> mobileDevice;
 
-  static constexpr float kCamRate = 0.25f;   // degrees per second
-  static constexpr float kDevRate = 10.5f;   // degrees per second
-  static constexpr float kTurnBackMin = 1.0f;   // degrees: the yaw band that turns the sway back
+  static constexpr float kCamRate = 0.25f;     // degrees per second
+  static constexpr float kDevRate = 10.5f;     // degrees per second
+  static constexpr float kTurnBackMin = 1.0f;  // degrees: the yaw band that turns the sway back
   static constexpr float kTurnBackMax = 5.0f;
-  static constexpr float kTurnOnMax = 359.0f;   // degrees: 5..359 turns it forward
-  static constexpr float kLabelMargin = 2.0f;   // pixels around the text
+  static constexpr float kTurnOnMax = 359.0f;  // degrees: 5..359 turns it forward
+  static constexpr float kLabelMargin = 2.0f;  // pixels around the text
 
   void update() override;
   void onGUI() override;

@@ -30,7 +30,8 @@ void CourseCharacter::configFault(const std::string& kind, const std::string& te
 }
 
 GameObject* CourseCharacter::taggedObject(Ref<GameObject>& cached, const char* tag) {
-  if (GameObject* kept = cached.get(); kept != nullptr && kept->activeInHierarchy() && kept->compareTag(tag)) return kept;
+  if (GameObject* kept = cached.get(); kept != nullptr && kept->activeInHierarchy() && kept->compareTag(tag))
+    return kept;
   World* w = world();
   GameObject* found = w != nullptr ? w->findWithTag(tag) : nullptr;
   cached = found;

@@ -36,8 +36,8 @@ class CarRotate : public Component {
 
  private:
   void pressAt(glm::vec2 screenPx);
-  bool held_ = false;       // the pointer that went down here is still down
-  bool touch_ = false;      // that pointer is a finger
+  bool held_ = false;   // the pointer that went down here is still down
+  bool touch_ = false;  // that pointer is a finger
   glm::vec2 lastMouse_{0.0f};
 };
 

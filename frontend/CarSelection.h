@@ -43,8 +43,8 @@ class CarSelection : public Component {
   Ref<Text> TotalCash;
   Ref<Text> carPrice;
   Ref<GameObject> notEnoughCash;
-  Ref<Text> carName;      // optional: the name of the bicycle on show
-  Ref<Text> stateText;    // optional: "Owned", "Riding" or "Not in this build"
+  Ref<Text> carName;    // optional: the name of the bicycle on show
+  Ref<Text> stateText;  // optional: "Owned", "Riding" or "Not in this build"
 
   void awake() override;
   void start() override;

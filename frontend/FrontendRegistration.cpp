@@ -9,12 +9,12 @@
 #include "frontend/CycleFeatures.h"
 #include "frontend/LevelSelection.h"
 #include "frontend/LevelStatus.h"
-#include "frontend/MenuController.h"
-#include "frontend/ModeSelection.h"
-#include "frontend/SplashScreen.h"
 #include "frontend/LoadMenu.h"
 #include "frontend/LoadingAnimation.h"
 #include "frontend/LoadingGame.h"
+#include "frontend/MenuController.h"
+#include "frontend/ModeSelection.h"
+#include "frontend/SplashScreen.h"
 
 namespace fw {
 

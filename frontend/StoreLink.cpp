@@ -1,9 +1,9 @@
 #include "frontend/StoreLink.h"
 
+#include <SDL.h>
+
 #include <cctype>
 #include <utility>
-
-#include <SDL.h>
 
 #include "engine/core/Log.h"
 

@@ -1,9 +1,10 @@
 #include "fuzz/FuzzReaders.h"
 
+#include <unistd.h>
+
 #include <filesystem>
 #include <fstream>
 #include <string>
-#include <unistd.h>
 
 #include "app/AppOptions.h"
 #include "app/ComponentRegistration.h"
@@ -145,17 +146,9 @@ void FuzzReaders::setUp() {
 
 const std::vector<FuzzReaders::Target>& FuzzReaders::targets() {
   static const std::vector<Target> kTargets = {
-      {"scene", scene},
-      {"template", templateFile},
-      {"level", level},
-      {"input", input},
-      {"clip", clip},
-      {"controller", controller},
-      {"drive", drive},
-      {"wav", wav},
-      {"ogg", ogg},
-      {"prefs", prefs},
-      {"cmdline", commandLine},
+      {"scene", scene}, {"template", templateFile}, {"level", level},         {"input", input},
+      {"clip", clip},   {"controller", controller}, {"drive", drive},         {"wav", wav},
+      {"ogg", ogg},     {"prefs", prefs},           {"cmdline", commandLine},
   };
   return kTargets;
 }

@@ -28,7 +28,8 @@
 //       { "type": "coins",  "at": 10, "count": 5, "spacing": 2, "height": 0.9 }
 //       { "type": "water",  "at": 64, "length": 6, "width": 0, "depth": 1.2 }  below a gap
 //       { "type": "mover",  "at": 80, "from": -2.5, "to": 2.5, "speed": 0.05,
-//                           "size": [1, 1, 1], "height": 0, "hurdle": true }  speed: m per frame at 60 fps, by game time
+//                           "size": [1, 1, 1], "height": 0, "hurdle": true }  speed: m per frame at 60 fps, by game
+//                           time
 //       { "type": "spinner","at": 90, "axis": "Y", "speed": 90, "size": [4, 0.3, 0.3],
 //                           "height": 0.6, "hurdle": true }                speed: degrees per second
 //       { "type": "orbitCamera", "at": 100, "height": 3, "radius": 8, "speed": 27, "active": false }

@@ -19,7 +19,7 @@ namespace {
 
 constexpr const char* kTag = "REWARD";
 constexpr double kStepSeconds = 1.0 / 60.0;  // real seconds per counting step
-constexpr double kStartDelaySeconds = 0.5;    // real seconds before the count-up starts
+constexpr double kStartDelaySeconds = 0.5;   // real seconds before the count-up starts
 
 // The table entry at `position`, or 0 with a configuration error.
 std::int32_t lookUp(const std::vector<std::int32_t>& table, int position, const char* tableName,
@@ -71,9 +71,9 @@ void LevelCompleteReward::pay() {
   trainingCoins = mode == 1 ? lookUp(trainingModeCoins, Prefs::getInt(PrefKeys::kCurrentLevelTrainingMode),
                                      "trainingModeCoins", owner)
                             : 0;
-  CarrierCoins = mode == 2 ? lookUp(CarrierModeCoins, Prefs::getInt(PrefKeys::kCurrentLevelCarrierMode),
-                                    "CarrierModeCoins", owner)
-                           : 0;
+  CarrierCoins =
+      mode == 2 ? lookUp(CarrierModeCoins, Prefs::getInt(PrefKeys::kCurrentLevelCarrierMode), "CarrierModeCoins", owner)
+                : 0;
   timeTrailCoins = mode == 3 ? lookUp(TimeTrailModeCoins, Prefs::getInt(PrefKeys::kCurrentLevelTimeTrail),
                                       "TimeTrailModeCoins", owner)
                              : 0;

@@ -27,9 +27,12 @@ constexpr const char* kAnyState = "Any State";
 std::string step(const std::string& pointer, std::string_view key) {
   std::string out = pointer + "/";
   for (char c : key) {
-    if (c == '~') out += "~0";
-    else if (c == '/') out += "~1";
-    else out += c;
+    if (c == '~')
+      out += "~0";
+    else if (c == '/')
+      out += "~1";
+    else
+      out += c;
   }
   return out;
 }
@@ -50,8 +53,8 @@ class Reader {
   explicit Reader(std::string file) : file_(std::move(file)) {}
 
   [[noreturn]] void fail(const std::string& pointer, const std::string& expected, const json& got) const {
-    throw AnimationAssetError(
-        str(file_, ": at ", pointer.empty() ? "/" : pointer, ": expected ", expected, ", got ", JsonText::shortDump(got)));
+    throw AnimationAssetError(str(file_, ": at ", pointer.empty() ? "/" : pointer, ": expected ", expected, ", got ",
+                                  JsonText::shortDump(got)));
   }
 
   void object(const json& j, const std::string& ptr, const char* what, std::initializer_list<const char*> keys) const {
@@ -179,7 +182,8 @@ class Reader {
       if (key.time < 0.0f || key.time > length + 1e-4f) {
         fail(step(kptr, 0), str("a key time within the clip (0..", length, " s)"), k[0]);
       }
-      if (key.time < previous) fail(step(kptr, 0), str("key times in order (the previous key is at ", previous, " s)"), k[0]);
+      if (key.time < previous)
+        fail(step(kptr, 0), str("key times in order (the previous key is at ", previous, " s)"), k[0]);
       previous = key.time;
       for (int v = 0; v < values; ++v) {
         key.v[v] = number(k[static_cast<std::size_t>(v) + 1], step(kptr, static_cast<std::size_t>(v) + 1), "a number");
@@ -192,18 +196,25 @@ class Reader {
   AnimationEvent event(const json& j, const std::string& ptr, float length) const {
     object(j, ptr, "an event object {\"time\": seconds, \"function\": \"Name\"}", {"time", "function", "arg"});
     AnimationEvent e;
-    e.time = number(required(j, ptr, "time", "an event time in seconds"), step(ptr, "time"), "an event time in seconds");
+    e.time =
+        number(required(j, ptr, "time", "an event time in seconds"), step(ptr, "time"), "an event time in seconds");
     if (e.time < 0.0f || e.time > length + 1e-4f) {
       fail(step(ptr, "time"), str("an event time within the clip (0..", length, " s)"), j["time"]);
     }
-    e.functionName = text(required(j, ptr, "function", "an operation name"), step(ptr, "function"), "an operation name");
+    e.functionName =
+        text(required(j, ptr, "function", "an operation name"), step(ptr, "function"), "an operation name");
     if (j.contains("arg") && !j["arg"].is_null()) {
       const json& a = j["arg"];
-      if (a.is_boolean()) e.arg = a.get<bool>();
-      else if (a.is_number_integer()) e.arg = a.get<int>();
-      else if (a.is_number()) e.arg = number(a, step(ptr, "arg"), "a finite number");
-      else if (a.is_string()) e.arg = a.get<std::string>();
-      else fail(step(ptr, "arg"), "true/false, an integer, a number or a string", a);
+      if (a.is_boolean())
+        e.arg = a.get<bool>();
+      else if (a.is_number_integer())
+        e.arg = a.get<int>();
+      else if (a.is_number())
+        e.arg = number(a, step(ptr, "arg"), "a finite number");
+      else if (a.is_string())
+        e.arg = a.get<std::string>();
+      else
+        fail(step(ptr, "arg"), "true/false, an integer, a number or a string", a);
     }
     return e;
   }
@@ -272,7 +283,8 @@ class Reader {
       std::optional<HumanBone> bone = humanBoneFromName(it.key());
       if (!bone) {
         std::string list;
-        for (int b = 0; b < kHumanBoneCount; ++b) list += (b ? ", " : "") + std::string(humanBoneName(static_cast<HumanBone>(b)));
+        for (int b = 0; b < kHumanBoneCount; ++b)
+          list += (b ? ", " : "") + std::string(humanBoneName(static_cast<HumanBone>(b)));
         fail(step(ptr, it.key()), str("a humanoid bone name (", list, ")"), json(it.key()));
       }
       c.avatar[static_cast<std::size_t>(*bone)] = text(it.value(), step(ptr, it.key()), "a bone path");
@@ -295,8 +307,8 @@ class Reader {
     return index;
   }
 
-  int clipRef(AnimatorController& c, const json& j, const std::string& ptr, const AnimationLoader::ClipResolver& resolve,
-              const std::string& ownerName) const {
+  int clipRef(AnimatorController& c, const json& j, const std::string& ptr,
+              const AnimationLoader::ClipResolver& resolve, const std::string& ownerName) const {
     if (j.is_object()) return c.addClip(clip(j, ptr, ownerName));
     std::string ref = text(j, ptr, "a clip file (\"animation/clips/name.clip.json\") or an inline clip object");
     std::shared_ptr<const AnimationClip> loaded;
@@ -319,9 +331,12 @@ class Reader {
     if (l.defaultWeight < 0.0f || l.defaultWeight > 1.0f) fail(step(ptr, "weight"), "a layer weight 0..1", j["weight"]);
     if (j.contains("blending")) {
       std::string b = text(j["blending"], step(ptr, "blending"), "\"override\" or \"additive\"");
-      if (b == "override") l.blending = LayerBlending::Override;
-      else if (b == "additive") l.blending = LayerBlending::Additive;
-      else fail(step(ptr, "blending"), "\"override\" or \"additive\"", j["blending"]);
+      if (b == "override")
+        l.blending = LayerBlending::Override;
+      else if (b == "additive")
+        l.blending = LayerBlending::Additive;
+      else
+        fail(step(ptr, "blending"), "\"override\" or \"additive\"", j["blending"]);
     }
     if (j.contains("mask")) {
       const json& m = j["mask"];
@@ -417,7 +432,8 @@ class Reader {
       fail(step(ptr, "mode"), "a condition mode: greater, less, equals, notEquals, if, ifNot or trigger", j["mode"]);
     }
     if (needsThreshold) {
-      cond.threshold = number(required(j, ptr, "threshold", "a threshold"), step(ptr, "threshold"), "a threshold number");
+      cond.threshold =
+          number(required(j, ptr, "threshold", "a threshold"), step(ptr, "threshold"), "a threshold number");
     } else if (j.contains("threshold")) {
       fail(step(ptr, "threshold"), str("no threshold for mode \"", mode, "\""), j["threshold"]);
     }
@@ -431,7 +447,8 @@ class Reader {
     AnimatorState s;
     s.name = text(required(j, ptr, "name", "a state name"), step(ptr, "name"), "a state name");
     if (s.name == kAnyState) fail(step(ptr, "name"), "a state name other than \"Any State\"", j["name"]);
-    if (j.contains("clip") == j.contains("blendTree")) fail(ptr, "a state with either a \"clip\" or a \"blendTree\"", j);
+    if (j.contains("clip") == j.contains("blendTree"))
+      fail(ptr, "a state with either a \"clip\" or a \"blendTree\"", j);
     bool clipsLoop = true;
     if (j.contains("clip")) {
       s.clip = clipRef(c, j["clip"], step(ptr, "clip"), resolve, s.name);
@@ -449,17 +466,22 @@ class Reader {
   }
 
   BlendTree blendTree(AnimatorController& c, const json& j, const std::string& ptr,
-                      const AnimationLoader::ClipResolver& resolve, const std::string& stateName,
-                      bool& allLoop) const {
-    object(j, ptr, "a blend tree {\"type\", \"parameter(s)\", \"children\"}", {"type", "parameter", "parameters", "children"});
+                      const AnimationLoader::ClipResolver& resolve, const std::string& stateName, bool& allLoop) const {
+    object(j, ptr, "a blend tree {\"type\", \"parameter(s)\", \"children\"}",
+           {"type", "parameter", "parameters", "children"});
     BlendTree tree;
     std::string type = text(required(j, ptr, "type", "a blend tree type"), step(ptr, "type"), "a blend tree type");
     const char* kTypes = "a blend tree type: 1d, simpleDirectional2d, freeformDirectional2d or freeformCartesian2d";
-    if (type == "1d") tree.type = BlendTreeType::Simple1D;
-    else if (type == "simpleDirectional2d") tree.type = BlendTreeType::SimpleDirectional2D;
-    else if (type == "freeformDirectional2d") tree.type = BlendTreeType::FreeformDirectional2D;
-    else if (type == "freeformCartesian2d") tree.type = BlendTreeType::FreeformCartesian2D;
-    else fail(step(ptr, "type"), kTypes, j["type"]);
+    if (type == "1d")
+      tree.type = BlendTreeType::Simple1D;
+    else if (type == "simpleDirectional2d")
+      tree.type = BlendTreeType::SimpleDirectional2D;
+    else if (type == "freeformDirectional2d")
+      tree.type = BlendTreeType::FreeformDirectional2D;
+    else if (type == "freeformCartesian2d")
+      tree.type = BlendTreeType::FreeformCartesian2D;
+    else
+      fail(step(ptr, "type"), kTypes, j["type"]);
     const bool is1D = tree.type == BlendTreeType::Simple1D;
     if (is1D) {
       if (j.contains("parameters")) fail(step(ptr, "parameters"), "one \"parameter\" for a 1d tree", j["parameters"]);
@@ -470,8 +492,10 @@ class Reader {
       const json& params = required(j, ptr, "parameters", "two blend parameters");
       const std::string pptr = step(ptr, "parameters");
       if (!params.is_array() || params.size() != 2) fail(pptr, "two blend parameters [\"x\", \"y\"]", params);
-      tree.parameterX = parameterRef(c, params[0], step(pptr, 0), "the x blend parameter", {AnimatorParameterType::Float});
-      tree.parameterY = parameterRef(c, params[1], step(pptr, 1), "the y blend parameter", {AnimatorParameterType::Float});
+      tree.parameterX =
+          parameterRef(c, params[0], step(pptr, 0), "the x blend parameter", {AnimatorParameterType::Float});
+      tree.parameterY =
+          parameterRef(c, params[1], step(pptr, 1), "the y blend parameter", {AnimatorParameterType::Float});
     }
     const json& children = required(j, ptr, "children", "a list of child motions");
     const std::string cptr = step(ptr, "children");
@@ -501,8 +525,7 @@ class Reader {
       }
       child.timeScale = numberAt(ch, at, "timeScale", "a time scale above 0", 1.0f);
       if (!(child.timeScale > 0.0f)) fail(step(at, "timeScale"), "a time scale above 0", ch["timeScale"]);
-      child.clip = clipRef(c, required(ch, at, "clip", "a clip"), step(at, "clip"), resolve,
-                           str(stateName, "#", i));
+      child.clip = clipRef(c, required(ch, at, "clip", "a clip"), step(at, "clip"), resolve, str(stateName, "#", i));
       allLoop = allLoop && c.clips[static_cast<std::size_t>(child.clip)].clip->loop;
       tree.children.push_back(child);
     }
@@ -531,7 +554,8 @@ json parseFile(const std::filesystem::path& file) {
 
 }  // namespace
 
-std::shared_ptr<AnimationClip> AnimationLoader::clipFromJson(const nlohmann::json& doc, const std::string& displayName) {
+std::shared_ptr<AnimationClip> AnimationLoader::clipFromJson(const nlohmann::json& doc,
+                                                             const std::string& displayName) {
   return Reader(displayName).clip(doc, "", stemOf(displayName, ".clip.json"));
 }
 

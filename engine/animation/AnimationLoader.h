@@ -99,8 +99,7 @@ class AnimationLoader {
 
   static std::shared_ptr<AnimatorController> controllerFromFile(const std::filesystem::path& file,
                                                                 const ClipResolver& clips = {});
-  static std::shared_ptr<AnimatorController> controllerFromText(const std::string& text,
-                                                                const std::string& displayName,
+  static std::shared_ptr<AnimatorController> controllerFromText(const std::string& text, const std::string& displayName,
                                                                 const ClipResolver& clips = {});
   static std::shared_ptr<AnimatorController> controllerFromJson(const nlohmann::json& doc,
                                                                 const std::string& displayName,

@@ -8,8 +8,8 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/Transform.h"
-#include "engine/core/World.h"
 #include "engine/core/TypeRegistry.h"
+#include "engine/core/World.h"
 
 namespace fw {
 
@@ -109,8 +109,8 @@ void Animator::bind() {
     isRoot_[b] = paths[b].empty() ? 1 : 0;
     Transform* t = root->find(paths[b]);
     if (!t) {
-      warnOnce(str("bone:", paths[b]), str(describePath(), ": no bone \"", paths[b], "\" below ",
-                                           gameObject()->name(), "; its curves are skipped"));
+      warnOnce(str("bone:", paths[b]), str(describePath(), ": no bone \"", paths[b], "\" below ", gameObject()->name(),
+                                           "; its curves are skipped"));
       continue;
     }
     bones_[b] = Ref<Transform>(t);
@@ -168,7 +168,8 @@ Transform* Animator::getBoneTransform(const std::string& humanBoneName) {
 int Animator::parameterIndex(const std::string& name, const char* operation,
                              bool (*fits)(AnimatorParameterType)) const {
   if (!ensureRuntime()) {
-    warnOnce("nocontroller", str(describePath(), ": ", operation, "(\"", name, "\") on an animator without a controller; ignored"));
+    warnOnce("nocontroller",
+             str(describePath(), ": ", operation, "(\"", name, "\") on an animator without a controller; ignored"));
     return -1;
   }
   int i = controller->findParameter(name);
@@ -180,7 +181,7 @@ int Animator::parameterIndex(const std::string& name, const char* operation,
   AnimatorParameterType type = controller->parameters[static_cast<std::size_t>(i)].type;
   if (!fits(type)) {
     warnOnce(str("type:", operation, ":", name), str(describePath(), ": ", operation, "(\"", name, "\") on a ",
-                                                    parameterTypeName(type), " parameter; ignored"));
+                                                     parameterTypeName(type), " parameter; ignored"));
     return -1;
   }
   return i;
@@ -190,7 +191,8 @@ void Animator::setFloat(const std::string& name, float value) {
   int i = parameterIndex(name, "setFloat", isFloat);
   if (i < 0) return;
   if (!std::isfinite(value)) {
-    warnOnce(str("nan:", name), str(describePath(), ": setFloat(\"", name, "\", ", value, ") is not a finite number; ignored"));
+    warnOnce(str("nan:", name),
+             str(describePath(), ": setFloat(\"", name, "\", ", value, ") is not a finite number; ignored"));
     return;
   }
   values_[static_cast<std::size_t>(i)].f = value;
@@ -244,7 +246,7 @@ bool Animator::validLayer(int layer, const char* operation) const {
   }
   if (layer < 0 || static_cast<std::size_t>(layer) >= layers_.size()) {
     warnOnce(str("layer:", operation, ":", layer), str(describePath(), ": ", operation, ": layer ", layer,
-                                                      " out of range 0..", static_cast<int>(layers_.size()) - 1));
+                                                       " out of range 0..", static_cast<int>(layers_.size()) - 1));
     return false;
   }
   return true;
@@ -253,7 +255,8 @@ bool Animator::validLayer(int layer, const char* operation) const {
 bool Animator::findState(const std::string& state, int layer, const char* operation, int& layerOut,
                          int& stateOut) const {
   if (!ensureRuntime()) {
-    warnOnce("nocontroller", str(describePath(), ": ", operation, "(\"", state, "\") on an animator without a controller; ignored"));
+    warnOnce("nocontroller",
+             str(describePath(), ": ", operation, "(\"", state, "\") on an animator without a controller; ignored"));
     return false;
   }
   const auto& layers = controller->layers;
@@ -295,7 +298,8 @@ void Animator::crossFade(const std::string& state, float seconds, int layer) {
   int l, s;
   if (!findState(state, layer, "crossFade", l, s)) return;
   if (!std::isfinite(seconds)) {
-    warnOnce("fadeNaN", str(describePath(), ": crossFade(\"", state, "\", ", seconds, "): not a finite duration; played at once"));
+    warnOnce("fadeNaN",
+             str(describePath(), ": crossFade(\"", state, "\", ", seconds, "): not a finite duration; played at once"));
   }
   layers_[static_cast<std::size_t>(l)].requestCrossFade(s, seconds);
 }
@@ -353,7 +357,8 @@ float Animator::getLayerWeight(int layer) const {
 void Animator::setLayerWeight(int layer, float weight) {
   if (!validLayer(layer, "setLayerWeight")) return;
   if (!std::isfinite(weight)) {
-    warnOnce(str("weightNaN:", layer), str(describePath(), ": setLayerWeight(", layer, ", ", weight, "): not a finite weight; ignored"));
+    warnOnce(str("weightNaN:", layer),
+             str(describePath(), ": setLayerWeight(", layer, ", ", weight, "): not a finite weight; ignored"));
     return;
   }
   layers_[static_cast<std::size_t>(layer)].weight = std::clamp(weight, 0.0f, 1.0f);
@@ -363,8 +368,8 @@ void Animator::setLayerWeight(int layer, float weight) {
 
 bool Animator::inIKPass(const char* operation) const {
   if (ik_.inPass()) return true;
-  warnOnce(str("ikoutside:", operation), str(describePath(), ": ", operation,
-                                              " outside onAnimatorIK has no effect (IK goals hold for one IK pass)"));
+  warnOnce(str("ikoutside:", operation),
+           str(describePath(), ": ", operation, " outside onAnimatorIK has no effect (IK goals hold for one IK pass)"));
   return false;
 }
 

@@ -176,7 +176,7 @@ class Animator : public Component {
 
   std::vector<Ref<Transform>> bones_;  // per controller bone
   std::vector<BonePose> rest_;
-  std::vector<char> isRoot_;           // bone path "" (the animator's own object)
+  std::vector<char> isRoot_;  // bone path "" (the animator's own object)
   std::unordered_map<std::uint64_t, BonePose> restByHandle_;
   std::array<Ref<Transform>, kHumanBoneCount> humanBones_;
   std::array<glm::vec3, kHumanBoneCount> facing_{};  // look-at axis in each bone's frame

@@ -60,7 +60,8 @@ void AnimatorController::finalize() {
     }
   }
   parameterByName_.clear();
-  for (std::size_t i = 0; i < parameters.size(); ++i) parameterByName_.try_emplace(parameters[i].name, static_cast<int>(i));
+  for (std::size_t i = 0; i < parameters.size(); ++i)
+    parameterByName_.try_emplace(parameters[i].name, static_cast<int>(i));
   finalized_ = true;
 }
 

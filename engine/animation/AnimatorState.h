@@ -11,10 +11,10 @@ namespace fw {
 
 struct AnimatorState {
   std::string name;
-  int clip = -1;                        // controller clip slot, when there is no blend tree
-  std::optional<BlendTree> blendTree;   // the motion, when set
-  float speed = 1.0f;                   // playback rate; negative plays backwards
-  int speedParameter = -1;              // float parameter multiplying `speed`, or -1
+  int clip = -1;                       // controller clip slot, when there is no blend tree
+  std::optional<BlendTree> blendTree;  // the motion, when set
+  float speed = 1.0f;                  // playback rate; negative plays backwards
+  int speedParameter = -1;             // float parameter multiplying `speed`, or -1
   bool loop = true;
 };
 

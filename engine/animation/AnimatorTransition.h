@@ -17,9 +17,9 @@ struct AnimatorTransition {
   int to = 0;
   std::vector<AnimatorCondition> conditions;
   bool hasExitTime = false;
-  float exitTime = 1.0f;   // normalized time of the source
-  float duration = 0.0f;   // seconds of cross-fade (scaled by the animator's speed)
-  float offset = 0.0f;     // normalized time the destination starts at
+  float exitTime = 1.0f;             // normalized time of the source
+  float duration = 0.0f;             // seconds of cross-fade (scaled by the animator's speed)
+  float offset = 0.0f;               // normalized time the destination starts at
   bool canTransitionToSelf = false;  // Any-State transitions only: may restart the current state
 };
 

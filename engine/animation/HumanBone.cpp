@@ -4,9 +4,9 @@ namespace fw {
 
 namespace {
 constexpr const char* kNames[kHumanBoneCount] = {
-    "Hips",          "Spine",         "Chest",         "Neck",         "Head",          "LeftEye",
-    "RightEye",      "LeftShoulder",  "LeftUpperArm",  "LeftLowerArm", "LeftHand",      "RightShoulder",
-    "RightUpperArm", "RightLowerArm", "RightHand",     "LeftUpperLeg", "LeftLowerLeg",  "LeftFoot",
+    "Hips",          "Spine",         "Chest",         "Neck",         "Head",         "LeftEye",
+    "RightEye",      "LeftShoulder",  "LeftUpperArm",  "LeftLowerArm", "LeftHand",     "RightShoulder",
+    "RightUpperArm", "RightLowerArm", "RightHand",     "LeftUpperLeg", "LeftLowerLeg", "LeftFoot",
     "LeftToes",      "RightUpperLeg", "RightLowerLeg", "RightFoot",    "RightToes",
 };
 }  // namespace

@@ -124,9 +124,8 @@ bool LayerPlayback::evaluateTransitions(const AnimatorController& controller, co
       if (!holds) continue;
       if (t.hasExitTime) {
         const double prev = current_.previousTime, now = current_.normalizedTime;
-        bool reached = source.loop && t.exitTime < 1.0f
-                           ? crossings(prev, now, t.exitTime, includeFrom, true) > 0
-                           : now >= t.exitTime;
+        bool reached = source.loop && t.exitTime < 1.0f ? crossings(prev, now, t.exitTime, includeFrom, true) > 0
+                                                        : now >= t.exitTime;
         if (!reached) continue;
       }
       for (const AnimatorCondition& c : t.conditions) {

@@ -50,8 +50,8 @@ class LayerPlayback {
 
   // One step of `dt` seconds (already scaled by the animator's speed);
   // appends the spans played to `spans`.
-  void step(const AnimatorController& controller, const AnimatorLayer& layer, std::vector<AnimatorParameterValue>& values,
-            double dt, std::vector<Span>& spans);
+  void step(const AnimatorController& controller, const AnimatorLayer& layer,
+            std::vector<AnimatorParameterValue>& values, double dt, std::vector<Span>& spans);
 
   const Cursor& current() const { return current_; }
   const Cursor& next() const { return next_; }

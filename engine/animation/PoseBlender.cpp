@@ -110,7 +110,8 @@ void PoseBlender::blend(const AnimatorController& c, const std::vector<LayerPlay
         glm::vec3 layerScale = (a.scale + restPose.scale * std::max(total - a.scaleWeight, 0.0f)) / total;
         if (additive) {
           for (int k = 0; k < 3; ++k) {
-            if (std::fabs(restPose.scale[k]) > 1e-6f) out.scale[k] *= 1.0f + (layerScale[k] / restPose.scale[k] - 1.0f) * lw;
+            if (std::fabs(restPose.scale[k]) > 1e-6f)
+              out.scale[k] *= 1.0f + (layerScale[k] / restPose.scale[k] - 1.0f) * lw;
           }
         } else {
           out.scale = out.scale + (layerScale - out.scale) * lw;

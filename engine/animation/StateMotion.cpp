@@ -16,7 +16,8 @@ float floatValue(const std::vector<AnimatorParameterValue>& values, int index) {
 void StateMotion::clips(const AnimatorController& controller, const AnimatorState& state,
                         const std::vector<AnimatorParameterValue>& values, std::vector<WeightedClip>& out) {
   if (!state.blendTree) {
-    if (state.clip >= 0 && static_cast<std::size_t>(state.clip) < controller.clips.size()) out.push_back({state.clip, 1.0f});
+    if (state.clip >= 0 && static_cast<std::size_t>(state.clip) < controller.clips.size())
+      out.push_back({state.clip, 1.0f});
     return;
   }
   const BlendTree& tree = *state.blendTree;

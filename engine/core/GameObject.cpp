@@ -2,8 +2,8 @@
 
 #include "engine/core/Component.h"
 #include "engine/core/Log.h"
-#include "engine/core/World.h"
 #include "engine/core/TypeRegistry.h"
+#include "engine/core/World.h"
 
 namespace fw {
 
@@ -50,7 +50,9 @@ void GameObject::setActive(bool active) {
   }
 }
 
-bool GameObject::isPersistent() const { return world_ && world_->isPersistentRoot(const_cast<GameObject*>(transform_.root()->gameObject())); }
+bool GameObject::isPersistent() const {
+  return world_ && world_->isPersistentRoot(const_cast<GameObject*>(transform_.root()->gameObject()));
+}
 
 Component* GameObject::addComponent(std::unique_ptr<Component> component, const std::type_info& type) {
   Component* c = component.get();

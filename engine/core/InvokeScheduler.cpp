@@ -5,15 +5,15 @@
 
 #include "engine/core/Component.h"
 #include "engine/core/Log.h"
-#include "engine/core/World.h"
 #include "engine/core/TypeRegistry.h"
+#include "engine/core/World.h"
 
 namespace fw {
 
 void InvokeScheduler::invoke(Component& owner, const std::string& name, double delay) {
   if (!std::isfinite(delay)) delay = 0.0;
-  entries_.push_back(Entry{owner.handle(), &owner, name, world_.timeState().time + std::max(0.0, delay), -1.0,
-                           nextId_++, false});
+  entries_.push_back(
+      Entry{owner.handle(), &owner, name, world_.timeState().time + std::max(0.0, delay), -1.0, nextId_++, false});
 }
 
 void InvokeScheduler::invokeRepeating(Component& owner, const std::string& name, double first, double period) {
@@ -24,8 +24,8 @@ void InvokeScheduler::invokeRepeating(Component& owner, const std::string& name,
     return;
   }
   if (!std::isfinite(first)) first = 0.0;
-  entries_.push_back(Entry{owner.handle(), &owner, name, world_.timeState().time + std::max(0.0, first), period,
-                           nextId_++, false});
+  entries_.push_back(
+      Entry{owner.handle(), &owner, name, world_.timeState().time + std::max(0.0, first), period, nextId_++, false});
 }
 
 void InvokeScheduler::cancel(const Component& owner, const std::string& name) {

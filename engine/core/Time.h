@@ -8,9 +8,9 @@
 namespace fw {
 
 struct TimeState {
-  double time = 0.0;               // game seconds since start (fixed time inside a fixed step)
-  double frameTime = 0.0;          // game seconds at the start of this frame's update
-  double unscaledTime = 0.0;       // real seconds since start
+  double time = 0.0;          // game seconds since start (fixed time inside a fixed step)
+  double frameTime = 0.0;     // game seconds at the start of this frame's update
+  double unscaledTime = 0.0;  // real seconds since start
   double realtimeSinceStartup = 0.0;
   float deltaTime = 0.0f;          // this frame's game seconds
   float unscaledDeltaTime = 0.0f;  // this frame's real seconds (capped)
@@ -19,7 +19,7 @@ struct TimeState {
   float maximumDeltaTime = 1.0f / 3.0f;
   std::uint64_t frameCount = 0;
   std::uint64_t fixedStepCount = 0;
-  double fixedTimeBase = 0.0;      // game time where step counting restarted (fixedDeltaTime changes)
+  double fixedTimeBase = 0.0;  // game time where step counting restarted (fixedDeltaTime changes)
   std::uint64_t fixedStepBase = 0;
   bool inFixedStep = false;
 };

@@ -55,8 +55,8 @@ void TypeRegistry::prepare(Component& c, const ComponentType* type) {
                          "\" is for another class; the component stays untyped")) {
     type = nullptr;
   }
-  if (c.type_ && !FW_ASSERT(c.type_ == type, c.describePath(), ": already typed as \"", c.type_->name,
-                            "\"; it keeps that type")) {
+  if (c.type_ &&
+      !FW_ASSERT(c.type_ == type, c.describePath(), ": already typed as \"", c.type_->name, "\"; it keeps that type")) {
     return;
   }
   c.type_ = type;
@@ -70,18 +70,36 @@ bool fitArg(ArgKind kind, const Arg& arg, Arg& out) {
   switch (kind) {
     case ArgKind::None: out = std::monostate{}; return true;
     case ArgKind::Bool:
-      if (auto* b = std::get_if<bool>(&arg)) { out = *b; return true; }
-      if (auto* i = std::get_if<int>(&arg)) { out = *i != 0; return true; }
+      if (auto* b = std::get_if<bool>(&arg)) {
+        out = *b;
+        return true;
+      }
+      if (auto* i = std::get_if<int>(&arg)) {
+        out = *i != 0;
+        return true;
+      }
       return false;
     case ArgKind::Int:
-      if (auto* i = std::get_if<int>(&arg)) { out = *i; return true; }
+      if (auto* i = std::get_if<int>(&arg)) {
+        out = *i;
+        return true;
+      }
       return false;
     case ArgKind::Float:
-      if (auto* f = std::get_if<float>(&arg)) { out = *f; return true; }
-      if (auto* i = std::get_if<int>(&arg)) { out = static_cast<float>(*i); return true; }
+      if (auto* f = std::get_if<float>(&arg)) {
+        out = *f;
+        return true;
+      }
+      if (auto* i = std::get_if<int>(&arg)) {
+        out = static_cast<float>(*i);
+        return true;
+      }
       return false;
     case ArgKind::String:
-      if (auto* s = std::get_if<std::string>(&arg)) { out = *s; return true; }
+      if (auto* s = std::get_if<std::string>(&arg)) {
+        out = *s;
+        return true;
+      }
       return false;
   }
   return false;

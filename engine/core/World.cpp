@@ -157,7 +157,8 @@ void World::runFor(double seconds, double dt, std::uint64_t maxFrames) {
   double end = time_.time + seconds;
   std::uint64_t i = 0;
   for (; i < maxFrames && time_.time < end - 1e-12; ++i) frame(dt);
-  if (i == maxFrames) Log::warn("CORE", str("runFor stopped after ", maxFrames, " frames before game time reached ", end));
+  if (i == maxFrames)
+    Log::warn("CORE", str("runFor stopped after ", maxFrames, " frames before game time reached ", end));
 }
 
 void World::runStarts() {
@@ -264,9 +265,7 @@ void World::removeRoot(GameObject* root) {
   persistent_.erase(std::remove(persistent_.begin(), persistent_.end(), root), persistent_.end());
 }
 
-GameObject* World::createObject(const std::string& name) {
-  return adopt(std::make_unique<GameObject>(name));
-}
+GameObject* World::createObject(const std::string& name) { return adopt(std::make_unique<GameObject>(name)); }
 
 GameObject* World::adopt(std::unique_ptr<GameObject> root, GameObject* parent) {
   GameObject* go = root.release();
@@ -385,7 +384,8 @@ void World::destroyNow(GameObject* object) {
 void World::dontDestroyOnLoad(GameObject* object) {
   if (!object) return;
   GameObject* root = object->transform()->root()->gameObject();
-  if (root != object) Log::warn("CORE", str(object->path(), ": only root objects survive scene loads; keeping its root"));
+  if (root != object)
+    Log::warn("CORE", str(object->path(), ": only root objects survive scene loads; keeping its root"));
   if (root->world_ != this) return;
   if (std::find(persistent_.begin(), persistent_.end(), root) != persistent_.end()) return;
   roots_.erase(std::remove(roots_.begin(), roots_.end(), root), roots_.end());

@@ -131,8 +131,7 @@ void EventSystem::dispatch(const Input& input) {
       if (PointerTarget* target = hitTarget(pointer.pressPosition)) {
         // Capture before the call: a handler that removes its target drops it.
         captures_[pointer.id] = Capture{target, pointer.pressPosition, pointer.pressPosition};
-        PointerEvent event{pointer.id, pointer.pressPosition, glm::vec2(0.0f), pointer.pressPosition,
-                           nameOf(target)};
+        PointerEvent event{pointer.id, pointer.pressPosition, glm::vec2(0.0f), pointer.pressPosition, nameOf(target)};
         guarded(target, Handler::Down, [&] { target->onPointerDown(event); });
       }
     }
@@ -140,8 +139,8 @@ void EventSystem::dispatch(const Input& input) {
     if (it != captures_.end() && pointer.moved && pointer.position != it->second.lastPosition) {
       Capture& capture = it->second;
       PointerTarget* target = capture.target;
-      PointerEvent event{pointer.id, pointer.position, pointer.position - capture.lastPosition,
-                         capture.pressPosition, nameOf(target)};
+      PointerEvent event{pointer.id, pointer.position, pointer.position - capture.lastPosition, capture.pressPosition,
+                         nameOf(target)};
       capture.lastPosition = pointer.position;
       guarded(target, Handler::Drag, [&] { target->onDrag(event); });
     }

@@ -228,17 +228,11 @@ bool Input::keyWentUp(std::string_view keyName) const {
   return state != nullptr && state->up;
 }
 
-bool Input::mouseHeld(int button) const {
-  return checkMouseIndex(button) && mouse_.state(button).held;
-}
+bool Input::mouseHeld(int button) const { return checkMouseIndex(button) && mouse_.state(button).held; }
 
-bool Input::mouseWentDown(int button) const {
-  return checkMouseIndex(button) && mouse_.state(button).down;
-}
+bool Input::mouseWentDown(int button) const { return checkMouseIndex(button) && mouse_.state(button).down; }
 
-bool Input::mouseWentUp(int button) const {
-  return checkMouseIndex(button) && mouse_.state(button).up;
-}
+bool Input::mouseWentUp(int button) const { return checkMouseIndex(button) && mouse_.state(button).up; }
 
 // ---------------------------------------------------------------- static readers
 

@@ -156,7 +156,7 @@ class Input {
   bool mouseWentDown(int button) const;
   bool mouseWentUp(int button) const;
   glm::vec2 mousePixels() const { return mouse_.position(); }
-  glm::vec2 mouseDelta() const { return mouse_.delta(); }        // this frame, pixels, y up
+  glm::vec2 mouseDelta() const { return mouse_.delta(); }         // this frame, pixels, y up
   glm::vec2 scrollDelta() const { return mouse_.scrollDelta(); }  // this frame, wheel notches
   const std::vector<Touch>& touches() const { return touchScreen_.touches(); }
   const std::vector<Pointer>& pointers() const { return pointers_; }  // rebuilt by endEvents
@@ -175,7 +175,7 @@ class Input {
   bool setGamepadAxis(std::string_view axisName, float value);  // SDL axis name, -1..1 (triggers 0..1)
   bool pressGamepadButton(std::string_view buttonName);         // SDL button name
   bool releaseGamepadButton(std::string_view buttonName);
-  void moveMouse(glm::vec2 positionPx);                         // bottom-left origin
+  void moveMouse(glm::vec2 positionPx);  // bottom-left origin
   void pressMouseButton(int button);
   void releaseMouseButton(int button);
   void scrollMouse(glm::vec2 notches);

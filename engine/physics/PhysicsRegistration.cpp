@@ -1,5 +1,6 @@
 #include "engine/physics/PhysicsRegistration.h"
 
+#include "engine/core/TypeRegistry.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/CapsuleCollider.h"
 #include "engine/physics/ConeTwistJoint.h"
@@ -10,7 +11,6 @@
 #include "engine/physics/Rigidbody.h"
 #include "engine/physics/SphereCollider.h"
 #include "engine/physics/WheelCollider.h"
-#include "engine/core/TypeRegistry.h"
 
 namespace fw {
 

@@ -181,8 +181,8 @@ void WheelCollider::step(float dt, int groundedWheelsOnBody, const glm::vec3& gr
     // It carries at least the wheel's share of the weight (the body's mass
     // at the point alone can be less, so a bottomed-out wheel would sink).
     const float g = std::max(0.0f, glm::dot(gravity, down));
-    float stop = massUp * (std::max(0.0f, closing) / dt + kBumpStopRate * depth / (dt * dt)) +
-                 std::max(massUp, sprungMass_) * g;
+    float stop =
+        massUp * (std::max(0.0f, closing) / dt + kBumpStopRate * depth / (dt * dt)) + std::max(massUp, sprungMass_) * g;
     load = std::max(load, stop);
   }
   // Rolling resistance slows the spin like a light brake, in step with the load.

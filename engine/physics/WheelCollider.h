@@ -135,7 +135,7 @@ class WheelCollider : public Component {
   float sprungMass_ = 0.0f;
   float restSpring_ = -1.0f;  // N/m; negative until taken
   bool preloadSet_ = false;
-  float preload_ = 0.0f;      // m
+  float preload_ = 0.0f;    // m
   float omega_ = 0.0f;      // rad/s
   float spinAngle_ = 0.0f;  // degrees, 0..360
   bool warnedNoBody_ = false;

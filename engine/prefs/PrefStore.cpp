@@ -35,8 +35,7 @@ constexpr const char* kUpsert =
 constexpr const char* kSelectAll = "SELECT key, type, value FROM prefs";
 
 // Ends every log line saying that values will not reach the disk.
-constexpr const char* kMemoryOnly =
-    "settings and progress of this run are kept in memory only and will not be saved";
+constexpr const char* kMemoryOnly = "settings and progress of this run are kept in memory only and will not be saved";
 
 std::atomic<PrefStore*> gCurrent{nullptr};
 
@@ -53,10 +52,8 @@ bool isEnvironmentFailure(int rc, int sysErrno) {
     // says nothing about the database.
     case SQLITE_IOERR_SHMOPEN:
     case SQLITE_IOERR_SHMSIZE:
-    case SQLITE_IOERR_SHMMAP:
-      return true;
-    default:
-      break;
+    case SQLITE_IOERR_SHMMAP: return true;
+    default: break;
   }
   switch (rc & 0xff) {
     case SQLITE_BUSY:
@@ -64,8 +61,7 @@ bool isEnvironmentFailure(int rc, int sysErrno) {
     case SQLITE_NOMEM:
     case SQLITE_READONLY:
     case SQLITE_FULL:
-    case SQLITE_INTERRUPT:
-      return true;
+    case SQLITE_INTERRUPT: return true;
     case SQLITE_IOERR:
     case SQLITE_CANTOPEN:
       switch (sysErrno) {
@@ -77,13 +73,10 @@ bool isEnvironmentFailure(int rc, int sysErrno) {
         case EPERM:
         case ENOMEM:
         case EMFILE:
-        case ENFILE:
-          return true;
-        default:
-          return false;
+        case ENFILE: return true;
+        default: return false;
       }
-    default:
-      return false;
+    default: return false;
   }
 }
 
@@ -190,8 +183,8 @@ std::unique_ptr<PrefStore> PrefStore::open(const std::filesystem::path& dir) {
     std::string moveWhy;
     std::filesystem::path aside = store->moveAside(moveWhy);
     if (aside.empty()) {
-      Log::error(kTag, str("store file ", quoted(store->file_), " is unusable (", why, ") and could not be moved aside (",
-                           moveWhy, "); ", kMemoryOnly));
+      Log::error(kTag, str("store file ", quoted(store->file_), " is unusable (", why,
+                           ") and could not be moved aside (", moveWhy, "); ", kMemoryOnly));
       store->file_.clear();
       return store;
     }
@@ -449,9 +442,9 @@ bool PrefStore::persist(std::string_view key, ValueType type, const void* value)
     logCommitted(key, type, value);
     return true;
   }
-  Log::error(kTag, str("NOT saved: ", typeName(static_cast<int>(type)), " '", key, "' could not be written to ",
-                       quoted(file_), " (", firstError, "; retry: ", sqlite3_errmsg(db_),
-                       "); the value holds for this run only"));
+  Log::error(
+      kTag, str("NOT saved: ", typeName(static_cast<int>(type)), " '", key, "' could not be written to ", quoted(file_),
+                " (", firstError, "; retry: ", sqlite3_errmsg(db_), "); the value holds for this run only"));
   return false;
 }
 
@@ -466,8 +459,8 @@ void PrefStore::logCommitted(std::string_view key, ValueType type, const void* v
       Log::debug(kTag, str("committed float '", key, "' = ", *static_cast<const float*>(value)));
       break;
     case ValueType::String:
-      Log::debug(kTag, str("committed string '", key, "' (", static_cast<const std::string_view*>(value)->size(),
-                           " bytes)"));
+      Log::debug(kTag,
+                 str("committed string '", key, "' (", static_cast<const std::string_view*>(value)->size(), " bytes)"));
       break;
   }
 }
@@ -481,9 +474,7 @@ int PrefStore::bindAndStep(std::string_view key, ValueType type, const void* val
   if (rc == SQLITE_OK) rc = sqlite3_bind_int(upsert_, 2, static_cast<int>(type));
   if (rc == SQLITE_OK) {
     switch (type) {
-      case ValueType::Int:
-        rc = sqlite3_bind_int(upsert_, 3, *static_cast<const std::int32_t*>(value));
-        break;
+      case ValueType::Int: rc = sqlite3_bind_int(upsert_, 3, *static_cast<const std::int32_t*>(value)); break;
       case ValueType::Float: {
         const float f = *static_cast<const float*>(value);
         // A float widens to double exactly; NaN goes in as raw bytes because

@@ -15,7 +15,9 @@ void FieldTraits<Color>::read(Color& v, const nlohmann::json& j, FieldContext& c
     for (size_t i = 1; i < s.size(); ++i) {
       if (!std::isxdigit(static_cast<unsigned char>(s[i]))) ctx.fail(expected);
     }
-    auto hex = [&](size_t at) { return static_cast<float>(std::strtol(s.substr(at, 2).c_str(), nullptr, 16)) / 255.0f; };
+    auto hex = [&](size_t at) {
+      return static_cast<float>(std::strtol(s.substr(at, 2).c_str(), nullptr, 16)) / 255.0f;
+    };
     v = Color(hex(1), hex(3), hex(5), s.size() == 9 ? hex(7) : 1.0f);
     return;
   }

@@ -225,9 +225,8 @@ struct FieldTraits<Ref<T>> {
       v = Ref<T>(detail::resolveTransform(ctx, j.get<std::string>()));
     } else {
       static_assert(std::is_base_of_v<Component, T>, "Ref fields point at objects, transforms or components");
-      Component* c = ctx.resolveComponent(j.get<std::string>(), typeid(T), [](Component* x) -> Component* {
-        return dynamic_cast<T*>(x) ? x : nullptr;
-      });
+      Component* c = ctx.resolveComponent(j.get<std::string>(), typeid(T),
+                                          [](Component* x) -> Component* { return dynamic_cast<T*>(x) ? x : nullptr; });
       v = Ref<T>(dynamic_cast<T*>(c));
     }
     v.setLabel(l);

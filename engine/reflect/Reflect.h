@@ -16,8 +16,7 @@ class Reflect {
 
   // A scene field. Members of a base class may be listed too.
   template <typename M, typename C>
-    requires std::is_base_of_v<C, T>
-  Reflect& field(const std::string& name, M C::*member) {
+  requires std::is_base_of_v<C, T> Reflect& field(const std::string& name, M C::*member) {
     FieldInfo f;
     f.name = name;
     f.typeName = FieldTraits<M>::name();
@@ -42,8 +41,7 @@ class Reflect {
   // A bindable operation: void or Routine, taking nothing or one bool, int,
   // float or string.
   template <typename R, typename C>
-    requires std::is_base_of_v<C, T>
-  Reflect& method(const std::string& name, R (C::*fn)()) {
+  requires std::is_base_of_v<C, T> Reflect& method(const std::string& name, R (C::*fn)()) {
     MethodInfo m;
     m.name = name;
     m.arg = ArgKind::None;
@@ -53,8 +51,7 @@ class Reflect {
   }
 
   template <typename R, typename C, typename A>
-    requires std::is_base_of_v<C, T>
-  Reflect& method(const std::string& name, R (C::*fn)(A)) {
+  requires std::is_base_of_v<C, T> Reflect& method(const std::string& name, R (C::*fn)(A)) {
     using Plain = std::remove_cvref_t<A>;
     MethodInfo m;
     m.name = name;
@@ -67,9 +64,12 @@ class Reflect {
  private:
   template <typename P>
   static constexpr ArgKind kindOf() {
-    if constexpr (std::is_same_v<P, bool>) return ArgKind::Bool;
-    else if constexpr (std::is_same_v<P, int>) return ArgKind::Int;
-    else if constexpr (std::is_same_v<P, float>) return ArgKind::Float;
+    if constexpr (std::is_same_v<P, bool>)
+      return ArgKind::Bool;
+    else if constexpr (std::is_same_v<P, int>)
+      return ArgKind::Int;
+    else if constexpr (std::is_same_v<P, float>)
+      return ArgKind::Float;
     else {
       static_assert(std::is_same_v<P, std::string>, "bindable operations take bool, int, float or std::string");
       return ArgKind::String;

@@ -12,7 +12,9 @@ class BoundsMath {
  public:
   static Bounds empty() { return Bounds{glm::vec3(0.0f), glm::vec3(-1.0f)}; }
   static bool isEmpty(const Bounds& b) { return b.extents.x < 0.0f || b.extents.y < 0.0f || b.extents.z < 0.0f; }
-  static Bounds fromMinMax(const glm::vec3& lo, const glm::vec3& hi) { return Bounds{(lo + hi) * 0.5f, (hi - lo) * 0.5f}; }
+  static Bounds fromMinMax(const glm::vec3& lo, const glm::vec3& hi) {
+    return Bounds{(lo + hi) * 0.5f, (hi - lo) * 0.5f};
+  }
 
   static void encapsulate(Bounds& b, const glm::vec3& p) {
     b = isEmpty(b) ? Bounds{p, glm::vec3(0.0f)} : fromMinMax(glm::min(b.min(), p), glm::max(b.max(), p));

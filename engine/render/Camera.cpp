@@ -59,8 +59,12 @@ glm::vec2 Camera::screenScale() const {
   return glm::vec2(r->screenSize()) / drawable;
 }
 
-int Camera::pixelWidth() const { return static_cast<int>(std::lround(static_cast<float>(pixelRect().z) * screenScale().x)); }
-int Camera::pixelHeight() const { return static_cast<int>(std::lround(static_cast<float>(pixelRect().w) * screenScale().y)); }
+int Camera::pixelWidth() const {
+  return static_cast<int>(std::lround(static_cast<float>(pixelRect().z) * screenScale().x));
+}
+int Camera::pixelHeight() const {
+  return static_cast<int>(std::lround(static_cast<float>(pixelRect().w) * screenScale().y));
+}
 
 float Camera::aspect() const {
   if (customAspect_) return aspect_;

@@ -51,7 +51,7 @@ class Camera : public Component {
   std::uint32_t cullingMask = 0xFFFFFFFFu;
   float depth = 0.0f;
   bool orthographic = false;
-  float orthographicSize = 5.0f;      // half the view height, metres
+  float orthographicSize = 5.0f;           // half the view height, metres
   glm::vec4 rect{0.0f, 0.0f, 1.0f, 1.0f};  // part of the target: x, y, width, height (0..1)
   std::shared_ptr<RenderTexture> targetTexture;
 

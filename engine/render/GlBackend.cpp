@@ -147,9 +147,7 @@ void GlBackend::deleteGarbage() {
         glDeleteVertexArrays(1, &n[0]);
         glDeleteBuffers(2, &n[1]);
         break;
-      case GpuGarbage::Kind::Texture:
-        glDeleteTextures(1, &n[0]);
-        break;
+      case GpuGarbage::Kind::Texture: glDeleteTextures(1, &n[0]); break;
       case GpuGarbage::Kind::RenderTarget:
         glDeleteFramebuffers(1, &n[0]);
         glDeleteTextures(1, &n[1]);
@@ -648,11 +646,8 @@ void GlBackend::drawPass(const PassSetup& pass) {
       glClearColor(pass.background.r, pass.background.g, pass.background.b, pass.background.a);
       glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
       break;
-    case CameraClearFlags::Depth:
-      glClear(GL_DEPTH_BUFFER_BIT);
-      break;
-    case CameraClearFlags::Nothing:
-      break;
+    case CameraClearFlags::Depth: glClear(GL_DEPTH_BUFFER_BIT); break;
+    case CameraClearFlags::Nothing: break;
   }
 
   // Particle corners of the whole pass in one upload.
@@ -713,7 +708,8 @@ void GlBackend::drawPass(const PassSetup& pass) {
 
 std::vector<std::uint8_t> GlBackend::readPixels(RenderTexture& texture) {
   if (!ensureTarget(texture)) return {};
-  std::vector<std::uint8_t> out(static_cast<std::size_t>(texture.width()) * static_cast<std::size_t>(texture.height()) * 4);
+  std::vector<std::uint8_t> out(static_cast<std::size_t>(texture.width()) * static_cast<std::size_t>(texture.height()) *
+                                4);
   glBindFramebuffer(GL_FRAMEBUFFER, texture.gpu().names[0]);
   glPixelStorei(GL_PACK_ALIGNMENT, 1);
   glReadPixels(0, 0, texture.width(), texture.height(), GL_RGBA, GL_UNSIGNED_BYTE, out.data());

@@ -3,15 +3,15 @@
 namespace fw::glsl {
 
 // Shared by the lit and particle programs: fog factor (1 = no fog).
-#define FW_FOG_FUNCTION                                                   \
-  "uniform int uFogMode;\n"                                               \
-  "uniform vec3 uFogColor;\n"                                             \
-  "uniform vec3 uFogParams;\n" /* density, start, end */                  \
-  "float fogFactor(float d) {\n"                                          \
+#define FW_FOG_FUNCTION                                                                                \
+  "uniform int uFogMode;\n"                                                                            \
+  "uniform vec3 uFogColor;\n"                                                                          \
+  "uniform vec3 uFogParams;\n" /* density, start, end */                                               \
+  "float fogFactor(float d) {\n"                                                                       \
   "  if (uFogMode == 1) return clamp((uFogParams.z - d) / (uFogParams.z - uFogParams.y), 0.0, 1.0);\n" \
-  "  if (uFogMode == 2) return clamp(exp(-uFogParams.x * d), 0.0, 1.0);\n" \
-  "  if (uFogMode == 3) { float k = uFogParams.x * d; return clamp(exp(-k * k), 0.0, 1.0); }\n" \
-  "  return 1.0;\n"                                                       \
+  "  if (uFogMode == 2) return clamp(exp(-uFogParams.x * d), 0.0, 1.0);\n"                             \
+  "  if (uFogMode == 3) { float k = uFogParams.x * d; return clamp(exp(-k * k), 0.0, 1.0); }\n"        \
+  "  return 1.0;\n"                                                                                    \
   "}\n"
 
 // The lit program comes in variants, chosen per draw and fixed when it is

@@ -94,7 +94,8 @@ struct Builder {
       float c = std::cos(a), s = std::sin(a);
       vertex({radius * c, y, radius * s}, n, {0.5f + 0.5f * c, 0.5f + 0.5f * s});
     }
-    for (int i = 0; i < segments; ++i) triangle(centre, first + static_cast<std::uint32_t>(i), first + static_cast<std::uint32_t>(i) + 1);
+    for (int i = 0; i < segments; ++i)
+      triangle(centre, first + static_cast<std::uint32_t>(i), first + static_cast<std::uint32_t>(i) + 1);
   }
 
   void orient(MeshAxis axis) {
@@ -289,8 +290,10 @@ std::shared_ptr<Mesh> MeshShapes::heightfield(const std::vector<float>& heights,
     int r = static_cast<int>(std::lround(v * static_cast<float>(rows - 1)));
     p = {(u - 0.5f) * size.x, height(c, r), (v - 0.5f) * size.y};
     // Central differences (one-sided at the border).
-    float sx = (height(c + 1, r) - height(c - 1, r)) / (dx * static_cast<float>(std::min(c + 1, columns - 1) - std::max(c - 1, 0)));
-    float sz = (height(c, r + 1) - height(c, r - 1)) / (dz * static_cast<float>(std::min(r + 1, rows - 1) - std::max(r - 1, 0)));
+    float sx = (height(c + 1, r) - height(c - 1, r)) /
+               (dx * static_cast<float>(std::min(c + 1, columns - 1) - std::max(c - 1, 0)));
+    float sz = (height(c, r + 1) - height(c, r - 1)) /
+               (dz * static_cast<float>(std::min(r + 1, rows - 1) - std::max(r - 1, 0)));
     n = glm::normalize(glm::vec3(-sx, 1.0f, -sz));
   });
   return b.finish("heightfield");

@@ -10,9 +10,9 @@ namespace fw {
 struct Particle {
   glm::vec3 position{0.0f};
   glm::vec3 velocity{0.0f};
-  float age = 0.0f;       // seconds lived
-  float lifetime = 1.0f;  // seconds it lives in all
-  float startSize = 1.0f; // metres across
+  float age = 0.0f;        // seconds lived
+  float lifetime = 1.0f;   // seconds it lives in all
+  float startSize = 1.0f;  // metres across
   Color startColor = Color::white();
 
   float normalizedAge() const { return lifetime > 0.0f ? age / lifetime : 1.0f; }

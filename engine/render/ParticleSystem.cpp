@@ -104,10 +104,11 @@ void ParticleSystem::spawn() {
   p.lifetime = std::max(0.001f, finiteOr(startLifetime.at(random01()), 5.0f));
   p.startSize = std::max(0.0f, finiteOr(startSize.at(random01()), 1.0f));
   float speed = finiteOr(startSpeed.at(random01()), 5.0f);
-  p.startColor = startColors.empty()
-                     ? startColor
-                     : startColors[std::min(startColors.size() - 1,
-                                            static_cast<std::size_t>(random01() * static_cast<float>(startColors.size())))];
+  p.startColor =
+      startColors.empty()
+          ? startColor
+          : startColors[std::min(startColors.size() - 1,
+                                 static_cast<std::size_t>(random01() * static_cast<float>(startColors.size())))];
   if (simulationSpace == ParticleSpace::World) {
     const Transform* t = transform();
     p.position = t->transformPoint(pos);
@@ -125,7 +126,8 @@ void ParticleSystem::runBursts() {
     const ParticleBurst& b = bursts[i];
     int cycles = std::max(1, b.cycles);
     float interval = std::max(0.0f, finiteOr(b.interval, 0.01f));
-    while (burstFired_[i] < cycles && finiteOr(b.time, 0.0f) + static_cast<float>(burstFired_[i]) * interval <= cycleTime_) {
+    while (burstFired_[i] < cycles &&
+           finiteOr(b.time, 0.0f) + static_cast<float>(burstFired_[i]) * interval <= cycleTime_) {
       emit(b.count);
       ++burstFired_[i];
     }

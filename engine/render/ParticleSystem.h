@@ -47,7 +47,7 @@ enum class ParticleSpace { World, Local };
 
 class ParticleSystem : public Renderable {
  public:
-  static constexpr float kGravity = 9.81f;   // m/s², along −y
+  static constexpr float kGravity = 9.81f;  // m/s², along −y
   static constexpr int kParticleLimit = 100000;
 
   ParticleSystem() { castShadows = false; }
@@ -124,7 +124,7 @@ class ParticleSystem : public Renderable {
   std::vector<int> burstFired_;  // cycles fired per burst in this cycle
   bool playing_ = false;
   bool emitting_ = false;
-  float elapsed_ = 0.0f;    // seconds since play (counts the start delay)
+  float elapsed_ = 0.0f;  // seconds since play (counts the start delay)
   float cycleTime_ = 0.0f;
   float rateCarry_ = 0.0f;
   float distanceCarry_ = 0.0f;

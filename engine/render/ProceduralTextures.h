@@ -20,7 +20,8 @@ class ProceduralTextures {
                                             const Color& line = Color::clear(), float lineWidth = 0.0f);
   static std::shared_ptr<Texture2D> grid(int size, int cells, const Color& background, const Color& line,
                                          float lineWidth = 0.04f);
-  static std::shared_ptr<Texture2D> noise(int size, float scale, const Color& a, const Color& b, std::uint32_t seed = 1);
+  static std::shared_ptr<Texture2D> noise(int size, float scale, const Color& a, const Color& b,
+                                          std::uint32_t seed = 1);
   static std::shared_ptr<Texture2D> disc(int size = 64, float softness = 0.6f);
   // A 1 × 1 texture of one colour.
   static std::shared_ptr<Texture2D> solid(const Color& c);

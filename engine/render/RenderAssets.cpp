@@ -308,16 +308,23 @@ std::shared_ptr<Mesh> dataMesh(const json& spec) {
 void applySampling(Texture& tex, const json& spec) {
   if (spec.contains("filter")) {
     std::string f = text(spec["filter"], "filter");
-    if (f == "point") tex.filterMode = FilterMode::Point;
-    else if (f == "bilinear") tex.filterMode = FilterMode::Bilinear;
-    else if (f == "trilinear") tex.filterMode = FilterMode::Trilinear;
-    else refuse("\"filter\" to be \"point\", \"bilinear\" or \"trilinear\"");
+    if (f == "point")
+      tex.filterMode = FilterMode::Point;
+    else if (f == "bilinear")
+      tex.filterMode = FilterMode::Bilinear;
+    else if (f == "trilinear")
+      tex.filterMode = FilterMode::Trilinear;
+    else
+      refuse("\"filter\" to be \"point\", \"bilinear\" or \"trilinear\"");
   }
   if (spec.contains("wrap")) {
     std::string w = text(spec["wrap"], "wrap");
-    if (w == "repeat") tex.wrapMode = TextureWrapMode::Repeat;
-    else if (w == "clamp") tex.wrapMode = TextureWrapMode::Clamp;
-    else refuse("\"wrap\" to be \"repeat\" or \"clamp\"");
+    if (w == "repeat")
+      tex.wrapMode = TextureWrapMode::Repeat;
+    else if (w == "clamp")
+      tex.wrapMode = TextureWrapMode::Clamp;
+    else
+      refuse("\"wrap\" to be \"repeat\" or \"clamp\"");
   }
 }
 
@@ -339,7 +346,8 @@ std::shared_ptr<Texture2D> proceduralTexture(const std::string& kind, const json
   if (kind == "checker") {
     auto [a, b] = colours(Color(0.85f, 0.85f, 0.85f), Color(0.6f, 0.6f, 0.6f));
     Color line = has("lineColor") ? colour(spec["lineColor"], "lineColor") : Color::clear();
-    return ProceduralTextures::checker(size, whole("cells", 8), a, b, line, num("lineWidth", has("lineColor") ? 0.04f : 0.0f));
+    return ProceduralTextures::checker(size, whole("cells", 8), a, b, line,
+                                       num("lineWidth", has("lineColor") ? 0.04f : 0.0f));
   }
   if (kind == "grid") {
     auto [bg, line] = colours(Color(0.8f, 0.8f, 0.8f), Color(0.35f, 0.35f, 0.35f));
@@ -416,8 +424,9 @@ std::shared_ptr<Texture> RenderAssets::texture(const json& spec, const PathResol
     });
   }
   if (!spec.contains("procedural")) refuse("a texture object with \"procedural\" or \"file\"");
-  allowOnly(spec, {"procedural", "size", "cells", "colors", "lineColor", "lineWidth", "scale", "seed", "softness", "color",
-                   "filter", "wrap"},
+  allowOnly(spec,
+            {"procedural", "size", "cells", "colors", "lineColor", "lineWidth", "scale", "seed", "softness", "color",
+             "filter", "wrap"},
             "a procedural texture");
   std::string kind = text(spec["procedural"], "procedural");
   return cached<Texture>("procedural:" + spec.dump(), [&] {
@@ -446,41 +455,51 @@ std::shared_ptr<Material> RenderAssets::material(const json& spec, const PathRes
   if (spec.is_string()) return materialFile(resolve(spec.get<std::string>()));
   if (!spec.is_object()) refuse("a material: \"#rrggbb\", [r, g, b], a material file or {\"color\": ...}");
   allowOnly(spec,
-            {"name", "shader", "color", "texture", "tiling", "offset", "glossiness", "emission", "blend", "cull", "unlit",
-             "reflectivity", "properties"},
+            {"name", "shader", "color", "texture", "tiling", "offset", "glossiness", "emission", "blend", "cull",
+             "unlit", "reflectivity", "properties"},
             "a material");
   std::string shaderName = spec.contains("shader") ? text(spec["shader"], "shader") : std::string("Standard");
   if (spec.contains("unlit")) {
     if (!spec["unlit"].is_boolean()) refuse("\"unlit\" to be true or false");
     if (spec["unlit"].get<bool>()) shaderName = "Unlit";
   }
-  if (Shader::find(shaderName) == nullptr) refuse(str("a known shader (", Shader::knownNames(), "), not \"", shaderName, "\""));
+  if (Shader::find(shaderName) == nullptr)
+    refuse(str("a known shader (", Shader::knownNames(), "), not \"", shaderName, "\""));
   auto m = std::make_shared<Material>(shaderName);
   if (spec.contains("name")) m->name = text(spec["name"], "name");
   if (spec.contains("color")) m->color = colour(spec["color"], "color");
   if (spec.contains("texture")) m->mainTexture = texture(spec["texture"], resolve);
   if (spec.contains("tiling")) m->mainTextureScale = vec2OrNumber(spec["tiling"], "tiling");
   if (spec.contains("offset")) m->mainTextureOffset = vec2OrNumber(spec["offset"], "offset");
-  if (spec.contains("glossiness")) m->setFloat("_Glossiness", std::clamp(number(spec["glossiness"], "glossiness"), 0.0f, 1.0f));
+  if (spec.contains("glossiness"))
+    m->setFloat("_Glossiness", std::clamp(number(spec["glossiness"], "glossiness"), 0.0f, 1.0f));
   if (spec.contains("reflectivity")) {
     m->setFloat("_Reflectivity", std::clamp(number(spec["reflectivity"], "reflectivity"), 0.0f, 1.0f));
   }
   if (spec.contains("emission")) m->setColor("_EmissionColor", colour(spec["emission"], "emission"));
   if (spec.contains("blend")) {
     std::string b = text(spec["blend"], "blend");
-    if (b == "opaque") m->blend = BlendMode::Opaque;
-    else if (b == "alpha") m->blend = BlendMode::Alpha;
-    else if (b == "additive") m->blend = BlendMode::Additive;
-    else refuse("\"blend\" to be \"opaque\", \"alpha\" or \"additive\"");
+    if (b == "opaque")
+      m->blend = BlendMode::Opaque;
+    else if (b == "alpha")
+      m->blend = BlendMode::Alpha;
+    else if (b == "additive")
+      m->blend = BlendMode::Additive;
+    else
+      refuse("\"blend\" to be \"opaque\", \"alpha\" or \"additive\"");
   } else if (m->color.a < 1.0f && m->shader().kind() != ShaderKind::Particles) {
     m->blend = BlendMode::Alpha;
   }
   if (spec.contains("cull")) {
     std::string c = text(spec["cull"], "cull");
-    if (c == "back") m->cull = CullMode::Back;
-    else if (c == "front") m->cull = CullMode::Front;
-    else if (c == "off") m->cull = CullMode::Off;
-    else refuse("\"cull\" to be \"back\", \"front\" or \"off\"");
+    if (c == "back")
+      m->cull = CullMode::Back;
+    else if (c == "front")
+      m->cull = CullMode::Front;
+    else if (c == "off")
+      m->cull = CullMode::Off;
+    else
+      refuse("\"cull\" to be \"back\", \"front\" or \"off\"");
   }
   if (spec.contains("properties")) {
     const json& props = spec["properties"];

@@ -106,9 +106,8 @@ struct FieldTraits<std::vector<std::shared_ptr<Material>>> {
   static bool isList(const nlohmann::json& j) {
     // [r, g, b] is one colour, not a list of three materials.
     if (!j.is_array()) return false;
-    if ((j.size() == 3 || j.size() == 4) && std::all_of(j.begin(), j.end(), [](const nlohmann::json& x) {
-          return x.is_number();
-        })) {
+    if ((j.size() == 3 || j.size() == 4) &&
+        std::all_of(j.begin(), j.end(), [](const nlohmann::json& x) { return x.is_number(); })) {
       return false;
     }
     return true;
@@ -211,11 +210,16 @@ struct FieldTraits<ParticleBurst> : ValueFieldTraits<ParticleBurst> {
       const std::string& k = it.key();
       const nlohmann::json& x = it.value();
       const bool time = detail::floatFits<float>(x) && x.get<float>() >= 0.0f;
-      if (k == "time" && time) b.time = x.get<float>();
-      else if (k == "count") b.count = detail::integerIn<int>(x, ctx, 0, kMaxBurstCount, expected);
-      else if (k == "cycles") b.cycles = detail::integerIn<int>(x, ctx, 1, kMaxBurstCycles, expected);
-      else if (k == "interval" && time) b.interval = x.get<float>();
-      else ctx.fail(expected);
+      if (k == "time" && time)
+        b.time = x.get<float>();
+      else if (k == "count")
+        b.count = detail::integerIn<int>(x, ctx, 0, kMaxBurstCount, expected);
+      else if (k == "cycles")
+        b.cycles = detail::integerIn<int>(x, ctx, 1, kMaxBurstCycles, expected);
+      else if (k == "interval" && time)
+        b.interval = x.get<float>();
+      else
+        ctx.fail(expected);
     }
     v = b;
   }
@@ -256,8 +260,9 @@ template <>
 struct FieldTraits<ParticleShape> : detail::NamedEnumTraits<ParticleShape> {
   static const char* name() { return "particle shape"; }
   static void read(ParticleShape& v, const nlohmann::json& j, FieldContext& ctx) {
-    readNamed(v, j, ctx,
-              {{"cone", ParticleShape::Cone}, {"sphere", ParticleShape::Sphere}, {"hemisphere", ParticleShape::Hemisphere}});
+    readNamed(
+        v, j, ctx,
+        {{"cone", ParticleShape::Cone}, {"sphere", ParticleShape::Sphere}, {"hemisphere", ParticleShape::Hemisphere}});
   }
 };
 

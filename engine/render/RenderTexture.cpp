@@ -14,7 +14,9 @@ int cleanDepth(int bits) {
 }  // namespace
 
 RenderTexture::RenderTexture(int width, int height, int depthBits)
-    : width_(std::clamp(width, 1, kMaxSize)), height_(std::clamp(height, 1, kMaxSize)), depthBits_(cleanDepth(depthBits)) {
+    : width_(std::clamp(width, 1, kMaxSize)),
+      height_(std::clamp(height, 1, kMaxSize)),
+      depthBits_(cleanDepth(depthBits)) {
   filterMode = FilterMode::Bilinear;
   wrapMode = TextureWrapMode::Clamp;
 }

@@ -299,7 +299,9 @@ void Renderer::prepareShadows() {
     if (!frustum.intersects(mr->bounds())) continue;
     const glm::mat4& model = mr->transform()->localToWorldMatrix();
     for (int i = 0; i < mr->mesh->subMeshCount(); ++i) {
-      const Material* m = i < static_cast<int>(mr->sharedMaterials.size()) ? mr->sharedMaterials[static_cast<std::size_t>(i)].get() : nullptr;
+      const Material* m = i < static_cast<int>(mr->sharedMaterials.size())
+                              ? mr->sharedMaterials[static_cast<std::size_t>(i)].get()
+                              : nullptr;
       if (m != nullptr && (m->transparent() || m->shader().kind() == ShaderKind::Particles)) continue;
       DrawItem item;
       item.mesh = mr->mesh.get();
@@ -378,7 +380,8 @@ void Renderer::reportFault(World* world, Component* c, const char* where, const 
   }
 }
 
-void Renderer::addParticles(PassSetup& pass, const ParticleSystem& ps, const glm::mat4& view, const glm::vec3& cameraPos) {
+void Renderer::addParticles(PassSetup& pass, const ParticleSystem& ps, const glm::mat4& view,
+                            const glm::vec3& cameraPos) {
   const std::vector<Particle>& live = ps.particles();
   if (live.empty()) return;
   stats_.particles += static_cast<int>(live.size());
@@ -512,7 +515,7 @@ void Renderer::renderCamera(Camera& camera) {
     std::size_t passes = std::max<std::size_t>(mr->sharedMaterials.size(), 1);
     for (std::size_t i = 0; i < passes; ++i) {
       const Material* m = i < mr->sharedMaterials.size() && mr->sharedMaterials[i] ? mr->sharedMaterials[i].get()
-                                                                                     : defaultMaterial_.get();
+                                                                                   : defaultMaterial_.get();
       DrawItem item;
       item.mesh = &mesh;
       item.subMesh = std::min(static_cast<int>(i), mesh.subMeshCount() - 1);

@@ -160,7 +160,7 @@ class Renderer : public WorldSystem, public FrameDrawer {
   // Lists kept from frame to frame, so a frame allocates nothing once warm.
   struct HookScratch {
     std::unordered_set<std::uint64_t> seen;  // objects whose hooks ran in this pass (slot, generation)
-    std::vector<HandleId> components;  // the object's components, by handle
+    std::vector<HandleId> components;        // the object's components, by handle
   };
   std::vector<HookScratch> hookScratch_;  // one per nesting level
   std::vector<Camera*> cameraOrder_;

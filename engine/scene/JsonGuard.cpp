@@ -35,14 +35,12 @@ std::string JsonGuard::check(std::string_view text, const std::string& displayNa
       continue;
     }
     switch (c) {
-      case '"':
-        inString = true;
-        break;
+      case '"': inString = true; break;
       case '[':
       case '{':
         if (++depth > kMaxDepth) {
-          return str(position(text, i, displayName), ": JSON nested deeper than ", kMaxDepth, " levels (at byte ",
-                     i, ")");
+          return str(position(text, i, displayName), ": JSON nested deeper than ", kMaxDepth, " levels (at byte ", i,
+                     ")");
         }
         break;
       case ']':
@@ -50,8 +48,7 @@ std::string JsonGuard::check(std::string_view text, const std::string& displayNa
         // A stray closer is the parser's to report; the count only stays sane.
         if (depth > 0) --depth;
         break;
-      default:
-        break;
+      default: break;
     }
   }
   return {};

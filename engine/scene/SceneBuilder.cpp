@@ -27,7 +27,6 @@ namespace {
 
 using json = nlohmann::json;
 
-
 std::size_t countObjects(const json& list) {
   std::size_t n = 0;
   if (!list.is_array()) return 0;
@@ -135,10 +134,11 @@ class Build : public FieldContext {
 
   GameObject* buildObject(const json& o, const std::string& ptr) {
     // A terminate request stops a long build here, nothing half-built kept.
-    if (StopRequest::requested()) throw SceneError(str(file_, ": at ", ptr, ": building stopped by a terminate request"));
+    if (StopRequest::requested())
+      throw SceneError(str(file_, ": at ", ptr, ": building stopped by a terminate request"));
     if (!o.is_object()) failAt(ptr, "an object entry", o);
-    static const char* kKeys[] = {"name", "tag", "layer", "active", "position", "rotation", "scale",
-                                  "template", "components", "children", "comment"};
+    static const char* kKeys[] = {"name",  "tag",      "layer",      "active",   "position", "rotation",
+                                  "scale", "template", "components", "children", "comment"};
     for (auto it = o.begin(); it != o.end(); ++it) {
       bool known = false;
       for (const char* k : kKeys) known = known || it.key() == k;
@@ -282,8 +282,8 @@ json SceneBuilder::parseText(const std::string& text, const std::string& display
     return json::parse(text);
   } catch (const json::parse_error& e) {
     const std::size_t byte = e.byte > 0 ? e.byte - 1 : 0;
-    throw SceneError(str(JsonGuard::position(text, byte, displayName), ": malformed JSON at byte ", byte, ": ",
-                         untagged(e.what())));
+    throw SceneError(
+        str(JsonGuard::position(text, byte, displayName), ": malformed JSON at byte ", byte, ": ", untagged(e.what())));
   } catch (const json::exception& e) {
     // A number too large for a double ("1e999") is an out_of_range error with no position of its own.
     throw SceneError(str(displayName, ": malformed JSON: ", untagged(e.what())));
@@ -294,8 +294,8 @@ json SceneBuilder::parseFile(const std::filesystem::path& file) {
   std::error_code ec;
   const std::uintmax_t size = std::filesystem::file_size(file, ec);
   if (!ec && size > JsonGuard::kMaxBytes) {
-    throw SceneError(str(file.string(), ": ", size, " bytes, more than the ", JsonGuard::kMaxBytes,
-                         " a data file may hold"));
+    throw SceneError(
+        str(file.string(), ": ", size, " bytes, more than the ", JsonGuard::kMaxBytes, " a data file may hold"));
   }
   std::ifstream in(file, std::ios::binary);
   if (!in) throw SceneError(str(file.string(), ": cannot be read"));

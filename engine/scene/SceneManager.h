@@ -5,9 +5,9 @@
 // fails to build is refused with a log line and the running scene stays.
 // The World makes its scene manager first of its systems, so at the end of a
 // frame a finished load is swapped in before the other systems' endFrame.
+#include <atomic>
 #include <cstdint>
 #include <memory>
-#include <atomic>
 #include <mutex>
 #include <string>
 #include <thread>

@@ -33,7 +33,7 @@ namespace {
 namespace fs = std::filesystem;
 
 struct RunResult {
-  int exitCode = -1;  // -1: killed or did not finish
+  int exitCode = -1;        // -1: killed or did not finish
   bool terminated = false;  // SIGTERM was sent
   std::string out;
   std::string err;

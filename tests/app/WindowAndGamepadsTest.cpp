@@ -19,6 +19,8 @@
 #include "app/BuildList.h"
 #include "app/ComponentRegistration.h"
 #include "app/EngineSystems.h"
+#include "autopilot/Autopilot.h"
+#include "common/PrefKeys.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
@@ -32,8 +34,6 @@
 #include "engine/render/Renderer.h"
 #include "engine/scene/AsyncOperation.h"
 #include "engine/scene/SceneManager.h"
-#include "autopilot/Autopilot.h"
-#include "common/PrefKeys.h"
 #include "tests/support/TempDir.h"
 
 namespace fw {
@@ -104,7 +104,6 @@ class VirtualPad {
   SDL_Joystick* joystick_ = nullptr;
   SDL_JoystickID instance_ = -1;
 };
-
 
 // The GamePlay scene riding FunMode level 2 in a window, built the way the
 // program builds it (registration, the game's bindings, window, engine
@@ -196,7 +195,7 @@ class WindowedRide : public ::testing::Test {
   // Resizes down to 1 x 1 and back up, minimises and restores, and switches
   // fullscreen 50 times with the player's shortcut, a frame after each step.
   void abuseWindow() {
-    const std::vector<glm::ivec2> sizes{{320, 180}, {64, 36}, {7, 3},     {1, 1},    {1, 200},
+    const std::vector<glm::ivec2> sizes{{320, 180}, {64, 36}, {7, 3},     {1, 1},     {1, 200},
                                         {300, 1},   {1, 1},   {640, 360}, windowSize_};
     for (glm::ivec2 size : sizes) {
       SDL_SetWindowSize(platform_->window(), size.x, size.y);

@@ -134,7 +134,8 @@ TEST(AutopilotRide, ReportsAFailWithItsReason) {
   EXPECT_EQ(p.result->reason, "time");
   EXPECT_NEAR(p.result->time, 4.0, 0.1);
   const std::string line = Autopilot::resultLine(*p.result);
-  EXPECT_TRUE(std::regex_match(line, std::regex(R"(ride: mode=2 level=2 outcome=Fail reason=time time=[34]\.\d coins=0)")))
+  EXPECT_TRUE(
+      std::regex_match(line, std::regex(R"(ride: mode=2 level=2 outcome=Fail reason=time time=[34]\.\d coins=0)")))
       << line;
 }
 

@@ -37,8 +37,8 @@ TEST(BicycleStatsTest, BarsFollowMassTravelSpringSteeringAndTyres) {
   b.body->mass = 230.0f;  // + 2 × 10 kg of wheels = 250 kg, half way from 150 to 350
   for (WheelCollider* w : {b.front, b.rear}) {
     w->mass = 10.0f;
-    w->suspensionDistance = 0.125f;           // half the full travel
-    w->suspensionSpring.spring = 20000.0f;    // as soft as it counts
+    w->suspensionDistance = 0.125f;            // half the full travel
+    w->suspensionSpring.spring = 20000.0f;     // as soft as it counts
     w->sidewaysFriction.extremumValue = 1.0f;  // peak 1.0 at stiffness 1: half way from 0.5 to 1.5
     w->forwardFriction.extremumValue = 1.0f;
   }

@@ -1,9 +1,9 @@
 // The bicycle's own sounds, headless: the skid sound's rules (bike_sound),
 // the speed-following roll and freewheel loops, the crash and hurdle
 // one-shots (BikeRideSound), and all of them under the effect volume.
-#include <gtest/gtest.h>
-
 #include <string>
+
+#include <gtest/gtest.h>
 
 #include "bike/BikeRideSound.h"
 #include "bike/bike_sound.h"

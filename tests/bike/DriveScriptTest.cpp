@@ -11,9 +11,8 @@
 #include <gtest/gtest.h>
 
 #include "bike/DriveScript.h"
-
-#include "engine/core/Time.h"
 #include "engine/core/Random.h"
+#include "engine/core/Time.h"
 #include "tests/bike/BikeRig.h"
 #include "tests/support/TempDir.h"
 
@@ -162,7 +161,7 @@ TEST(DriveScriptRide, AGameHeldStillEndsTheReplayInsteadOfHoldingItForEver) {
   ride.driver->quitAtEnd = true;
   ride.rig.seconds(1.0);
   Time::setTimeScale(0.0f);  // an end panel, a pause, a welcome card
-  double held = 0.0;  // real seconds of the held frames
+  double held = 0.0;         // real seconds of the held frames
   while (!ride.rig.t.world().quitRequested() && held < 10.0) {
     ride.rig.t.frame();
     held += static_cast<double>(Time::unscaledDeltaTime());

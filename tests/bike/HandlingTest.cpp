@@ -82,7 +82,9 @@ TEST_P(Handling, RidesLikeABicycle) {
 INSTANTIATE_TEST_SUITE_P(Bicycles, Handling,
                          testing::Values(Balanced{"Bicycle_MTB", 33.4f, 43.1f, 11.74f, 8.64f},
                                          Balanced{"Bicycle_FullSuspension", 33.4f, 43.1f, 11.74f, 8.64f}),
-                         [](const testing::TestParamInfo<Balanced>& info) { return std::string(info.param.templateName); });
+                         [](const testing::TestParamInfo<Balanced>& info) {
+                           return std::string(info.param.templateName);
+                         });
 
 }  // namespace
 }  // namespace fw::test

@@ -1,11 +1,11 @@
 // The mountain bicycle ride drawn by the GL backend under a real (or
 // virtual) display, checked by its pixels; skipped without a display.
-#include <gtest/gtest.h>
-
 #include <cmath>
 #include <filesystem>
 #include <string>
 #include <vector>
+
+#include <gtest/gtest.h>
 
 #include "app/BuildList.h"
 #include "app/ComponentRegistration.h"
@@ -93,7 +93,8 @@ TEST(KitSceneRender, TheRideShowsSkyGroundAndTheBicycle) {
   // Where the bicycle stands the picture is neither sky nor the lane around
   // it: some pixels of a small patch differ clearly from the lane beside it.
   const int bx = static_cast<int>(bikeOnScreen.x * static_cast<float>(w) / static_cast<float>(camera->pixelWidth()));
-  const int by = h - 1 - static_cast<int>(bikeOnScreen.y * static_cast<float>(h) / static_cast<float>(camera->pixelHeight()));
+  const int by =
+      h - 1 - static_cast<int>(bikeOnScreen.y * static_cast<float>(h) / static_cast<float>(camera->pixelHeight()));
   const Rgb beside = pixel(bx + w / 5, by);
   int bicyclePixels = 0;
   for (int dy = -12; dy <= 12; dy += 3) {

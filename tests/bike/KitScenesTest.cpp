@@ -1,9 +1,9 @@
 // The bicycle kit's own scenes as shipped: the menu's selectors start their
 // rides, Escape comes back, every ride has its hub, rig and bicycle, and the
 // touch ride's sticks and buttons reach the hub.
-#include <gtest/gtest.h>
-
 #include <string>
+
+#include <gtest/gtest.h>
 
 #include "bike/camSwitcher.h"
 #include "bike/controlHub.h"
@@ -49,9 +49,9 @@ TEST(KitScenes, EveryRideHasItsHubRigAndBicycle) {
     const char* scene;
     const char* bicycle;
   };
-  for (const Ride& r : {Ride{"Zeltra_bicycle_MTB", "Bicycle_MTB"},
-                        Ride{"Zeltra_bicycle_FullSuspension", "Bicycle_FullSuspension"},
-                        Ride{"Zeltra_bicycle_mobile", "Bicycle_MTB"}}) {
+  for (const Ride& r :
+       {Ride{"Zeltra_bicycle_MTB", "Bicycle_MTB"}, Ride{"Zeltra_bicycle_FullSuspension", "Bicycle_FullSuspension"},
+        Ride{"Zeltra_bicycle_mobile", "Bicycle_MTB"}}) {
     TestWorld t;
     ASSERT_TRUE(t.loadScene(r.scene)) << t.world().scenes().lastError();
     t.runSeconds(2.0);
@@ -108,10 +108,10 @@ TEST(KitScenes, TouchRideSticksAndButtonsReachTheHub) {
     glm::vec2 at;
     bool controlHub::*field;
   };
-  for (const Press& p : {Press{"Button_X", {82, 252}, &controlHub::rearBrakeOn},
-                         Press{"Button_R", {202, 252}, &controlHub::restartBike},
-                         Press{"Button_Rf", {322, 252}, &controlHub::fullRestartBike},
-                         Press{"Button_rev", {442, 252}, &controlHub::reverse}}) {
+  for (const Press& p :
+       {Press{"Button_X", {82, 252}, &controlHub::rearBrakeOn}, Press{"Button_R", {202, 252}, &controlHub::restartBike},
+        Press{"Button_Rf", {322, 252}, &controlHub::fullRestartBike},
+        Press{"Button_rev", {442, 252}, &controlHub::reverse}}) {
     t.input().queueTouchBegin(2, p.at);
     t.frame();
     EXPECT_TRUE(hub->*p.field) << p.button;

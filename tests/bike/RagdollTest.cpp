@@ -18,7 +18,8 @@ namespace fw::test {
 namespace {
 
 // Where every object below `root` sits in `root`'s own frame, by path.
-void collect(const Transform* root, const Transform* t, const std::string& path, std::map<std::string, glm::vec3>& out) {
+void collect(const Transform* root, const Transform* t, const std::string& path,
+             std::map<std::string, glm::vec3>& out) {
   for (Transform* c : t->children()) {
     const std::string p = path + "/" + c->gameObject()->name();
     out[p] = root->inverseTransformPoint(c->position());

@@ -62,7 +62,8 @@ TEST(RiderContent, RiderAndRagdollShareTheRagdollsBones) {
     EXPECT_EQ(r->localPosition(), d->localPosition());
     EXPECT_NE(d->gameObject()->getComponent<Rigidbody>(), nullptr);
     if (std::string(bone) != "root/Hips") {
-      const bool joined = d->gameObject()->getComponent<HingeJoint>() || d->gameObject()->getComponent<ConeTwistJoint>();
+      const bool joined =
+          d->gameObject()->getComponent<HingeJoint>() || d->gameObject()->getComponent<ConeTwistJoint>();
       EXPECT_TRUE(joined) << "joined to the body above";
     }
   }

@@ -58,7 +58,7 @@ TEST(RiderIK, HandsAndFeetSitOnTheGripsAndPedalsWhileRiding) {
 TEST(RiderIK, AHandReachesGoalsWithinItsReach) {
   Arm a;
   ASSERT_NEAR(a.reach, 0.57f, 0.01f);
-  const glm::vec3 goals[] = {{-0.1f, -0.25f, 0.4f}, {-0.2f, -0.1f, 0.3f}, {0.05f, -0.35f, 0.25f},
+  const glm::vec3 goals[] = {{-0.1f, -0.25f, 0.4f}, {-0.2f, -0.1f, 0.3f},  {0.05f, -0.35f, 0.25f},
                              {-0.3f, 0.1f, 0.35f},  {-0.05f, -0.2f, 0.5f}, {-0.15f, -0.4f, 0.1f}};
   for (const glm::vec3& g : goals) {
     ASSERT_LT(glm::length(g), a.reach);

@@ -13,7 +13,8 @@ std::string stageScene(const RiderStage::Options& o) {
   return R"({"objects": [
     {"name": "gameScenario", "components": [{"type": "controlHub"}]},
     {"name": "Ground", "position": [0, -0.5, 0], "components": [{"type": "BoxCollider", "size": [200, 1, 200]}]},
-    {"name": ")" + b + R"(", "position": [0, 1.5, 0], "layer": "Bicycle",
+    {"name": ")" +
+         b + R"(", "position": [0, 1.5, 0], "layer": "Bicycle",
      "components": [{"type": "Rigidbody", "mass": 250, "useGravity": false, "drag": 0, "angularDrag": 0,
                      "sleepThreshold": 0}, {"type": "bicycle_code", "enabled": false}],
      "children": [
@@ -24,12 +25,17 @@ std::string stageScene(const RiderStage::Options& o) {
        {"name": "pedal_left", "position": [-0.14, -0.71, 0.08]},
        {"name": "pedal_right", "position": [0.14, -0.71, 0.42]},
        {"name": "rider", "template": "Rider", "components": [{"type": "biker_logic_mecanim",
-         "camPoint": ")" + b + R"(/ahead", "distanceToPoi": 5, "ragDoll": "template:Ragdoll",
-         "IK_leftHandTarget": ")" + b + R"(/grip_left", "IK_rightHandTarget": ")" + b + R"(/grip_right",
-         "IK_leftLegTarget": ")" + b + R"(/pedal_left", "IK_rightLegTarget": ")" + b + R"(/pedal_right",
-         "bikeRideOn": ")" + (o.bikeRideOn.empty() ? b : o.bikeRideOn) + "\"" + (o.proxy ? ", \"fakeCharPhysJoint\": \"" + b + "/proxy\"" : std::string()) +
-         o.riderExtra + R"(}]}
-     ]})" + o.extraObjects + "]}";
+         "camPoint": ")" +
+         b + R"(/ahead", "distanceToPoi": 5, "ragDoll": "template:Ragdoll",
+         "IK_leftHandTarget": ")" +
+         b + R"(/grip_left", "IK_rightHandTarget": ")" + b + R"(/grip_right",
+         "IK_leftLegTarget": ")" +
+         b + R"(/pedal_left", "IK_rightLegTarget": ")" + b + R"(/pedal_right",
+         "bikeRideOn": ")" +
+         (o.bikeRideOn.empty() ? b : o.bikeRideOn) + "\"" +
+         (o.proxy ? ", \"fakeCharPhysJoint\": \"" + b + "/proxy\"" : std::string()) + o.riderExtra + R"(}]}
+     ]})" +
+         o.extraObjects + "]}";
 }
 
 template <typename T>

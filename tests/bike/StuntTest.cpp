@@ -178,8 +178,8 @@ TEST(Stunts, ACrashAngleDuringAFlipIsNoCrashButDuringAHopItIs) {
 // The stunts as a rider sees them, pressed through a drive script at 60
 // frames per second (the stunt buttons' inputs): the back flip leaves from a
 // hop, turns once and lands rolling forward; the half turn turns round,
-// lands rolling forward along its new heading and, pedalled, rides on. The routines' waits end on frames, so a stunt lasts up
-// to a frame per wait longer than its 1.7 s or 1.2 s.
+// lands rolling forward along its new heading and, pedalled, rides on. The routines' waits end on frames, so a stunt
+// lasts up to a frame per wait longer than its 1.7 s or 1.2 s.
 TEST(Stunts, DriveScriptedStuntsTurnRiseAndLastAsARidersTricks) {
   struct Case {
     const char* what;

@@ -1,9 +1,9 @@
 // The chase camera rig: field of view, follow distance and height, roll,
 // heading smoothing the short way round, a back flip, and a rig with no target.
-#include <gtest/gtest.h>
-
 #include <cmath>
 #include <string>
+
+#include <gtest/gtest.h>
 
 #include "bike/camSwitcher.h"
 #include "bike/controlHub.h"
@@ -85,9 +85,9 @@ TEST(camSwitcher, FieldOfViewRatesAndLimits) {
     float low;
     float high;
   };
-  for (const Settle& s : {Settle{0.0f, 60.0f - 10.0f * kDt, 60.0f + 10.0f * kDt},
-                          Settle{1.0f, 85.0f - 10.0f * kDt - 1e-3f, 85.0f},
-                          Settle{-1.0f, 50.0f, 50.0f + 10.0f * kDt + 1e-3f}}) {
+  for (const Settle& s :
+       {Settle{0.0f, 60.0f - 10.0f * kDt, 60.0f + 10.0f * kDt}, Settle{1.0f, 85.0f - 10.0f * kDt - 1e-3f, 85.0f},
+        Settle{-1.0f, 50.0f, 50.0f + 10.0f * kDt + 1e-3f}}) {
     RigWorld w;
     w.hub->Vertical = s.vertical;
     for (int i = 0; i < 600; ++i) {
@@ -174,8 +174,8 @@ TEST(camSwitcher, BackFlipDoesNotSwingTheCameraRound) {
     w.frame();
     ASSERT_LE(std::fabs(angleGap(w.heading(), 30.0f)), 0.5f) << "frame " << i << " pitch " << pitch;
     const glm::vec3 behind = w.target->position() - w.cam().position();
-    ASSERT_GT(glm::dot(glm::vec2(behind.x, behind.z), glm::vec2(std::sin(glm::radians(30.0f)),
-                                                                  std::cos(glm::radians(30.0f)))),
+    ASSERT_GT(glm::dot(glm::vec2(behind.x, behind.z),
+                       glm::vec2(std::sin(glm::radians(30.0f)), std::cos(glm::radians(30.0f)))),
               2.9f)
         << "frame " << i << ": the camera left its place behind the bicycle";
     ASSERT_LE(std::fabs(angleGap(w.cam().eulerAngles().z, 0.0f)), 0.31f) << "frame " << i;

@@ -1,8 +1,8 @@
 // The keyboard / virtual-button reader of the input hub, headless.
-#include <gtest/gtest.h>
-
 #include <string>
 #include <vector>
+
+#include <gtest/gtest.h>
 
 #include "bike/controlHub.h"
 #include "bike/keyboardControls.h"
@@ -38,12 +38,9 @@ TEST(KeyboardControlsTest, VerticalKeepsForwardBelowFullPowerAndBackwardExact) {
     float expected;
   };
   const std::vector<Case> cases = {
-      {{"up"}, 1.0f / 1.112f},  // about 0.8993
-      {{"w"}, 1.0f / 1.112f},
-      {{"down"}, -1.0f},
-      {{"up", "2"}, 1.0f},  // full pedalling whatever the axis says
-      {{"down", "2"}, 1.0f},
-      {{"2"}, 1.0f},
+      {{"up"}, 1.0f / 1.112f},                                          // about 0.8993
+      {{"w"}, 1.0f / 1.112f},  {{"down"}, -1.0f}, {{"up", "2"}, 1.0f},  // full pedalling whatever the axis says
+      {{"down", "2"}, 1.0f},   {{"2"}, 1.0f},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.keys.front() + (c.keys.size() > 1 ? " + " + c.keys.back() : ""));

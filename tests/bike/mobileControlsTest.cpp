@@ -1,10 +1,10 @@
 // The touch reader of the input hub: sticks, buttons, releases and the merge
 // with the keyboard reader, driven through the UI's pointer routing, headless.
-#include <gtest/gtest.h>
-
 #include <cmath>
 #include <string>
 #include <vector>
+
+#include <gtest/gtest.h>
 
 #include "bike/controlHub.h"
 #include "bike/mobileControls.h"

@@ -190,8 +190,8 @@ TEST(StuntButtons, KeysGamepadAndVirtualNamesStartTheStunts) {
     bool flip;  // a flip or half turn (stuntIsOn), else a hop (bunnyHope)
   };
   const Case cases[] = {
-      {"key", "space", false}, {"key", "n", true},  {"key", "m", true},         {"key", "b", false},
-      {"key", "u", false},     {"pad", "a", false}, {"pad", "dpup", true},      {"pad", "dpdown", true},
+      {"key", "space", false},   {"key", "n", true},       {"key", "m", true},     {"key", "b", false},
+      {"key", "u", false},       {"pad", "a", false},      {"pad", "dpup", true},  {"pad", "dpdown", true},
       {"pad", "dpright", false}, {"pad", "dpleft", false}, {"virtual", "N", true}, {"virtual", "Space", false},
   };
   for (const Case& c : cases) {
@@ -245,7 +245,7 @@ TEST(StuntButtons, OnScreenButtonsHoldTheirVirtualButtons) {
     const char* object;
     const char* button;
   };
-  const Case cases[] = {{"Stunt_Hop", "Space"}, {"Stunt_Flip", "N"},     {"Stunt_Turn", "M"},
+  const Case cases[] = {{"Stunt_Hop", "Space"},  {"Stunt_Flip", "N"},    {"Stunt_Turn", "M"},
                         {"Stunt_HopRight", "B"}, {"Stunt_HopLeft", "U"}, {"Stunt_Hold", "Slash"}};
   for (const Case& c : cases) {
     GameObject* o = r.t.find(std::string("StuntButtons/") + c.object);

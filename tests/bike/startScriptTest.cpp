@@ -1,9 +1,9 @@
 // The kit's start scene script: the sway rule, the title labels, and clicks
 // on the selector objects.
-#include <gtest/gtest.h>
-
 #include <cmath>
 #include <string>
+
+#include <gtest/gtest.h>
 
 #include "bike/startScript.h"
 #include "engine/input/InputSystem.h"
@@ -62,8 +62,7 @@ TEST(startScript, SwayTurnsBackInsideOneToFiveDegrees) {
   const Case cases[] = {
       {3.0f, 0.25f, -0.25f, -10.5f},   // inside 1..5: turn back
       {0.5f, -0.25f, -0.25f, -0.25f},  // 0..1: keep the direction
-      {0.5f, 0.25f, 0.25f, 0.25f},
-      {359.5f, -0.25f, -0.25f, -0.25f},
+      {0.5f, 0.25f, 0.25f, 0.25f},    {359.5f, -0.25f, -0.25f, -0.25f},
       {5.0f, -0.25f, 0.25f, 10.5f},  // at exactly 5 the forward rule wins
       {200.0f, -0.25f, 0.25f, 10.5f},
   };
@@ -176,8 +175,8 @@ TEST(startScript, ClickOnASelectorLoadsItsRide) {
 
   {
     MenuWorld w;
-    w.clickAt({0, 4, 9});      // the crate
-    w.clickAt({0, -30, 10});   // nothing there
+    w.clickAt({0, 4, 9});     // the crate
+    w.clickAt({0, -30, 10});  // nothing there
     EXPECT_EQ(w.activeScene(), "TestScene");
   }
   struct Case {

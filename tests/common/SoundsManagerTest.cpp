@@ -2,10 +2,10 @@
 // the two stored volumes and their sliders, music per scene, the effect-source
 // collection of the gameplay scene, the registered instance, and the clip
 // helpers the course and the characters play through.
-#include <gtest/gtest.h>
-
 #include <cmath>
 #include <string>
+
+#include <gtest/gtest.h>
 
 #include "common/PrefKeys.h"
 #include "common/SoundsManager.h"
@@ -46,7 +46,8 @@ std::string soundScene(const SceneOptions& o = {}) {
        "sfxSource":["ClickA"],
        "tauntClip":)") +
          o.tauntClip + R"(,
-       "damageClip":)" + o.damageClip + R"(}]},
+       "damageClip":)" +
+         o.damageClip + R"(}]},
     {"name":"ClickA","components":[{"type":"AudioSource","playOnAwake":false,"volume":0.9}]},
     {"name":"Crowd","components":[{"type":"AudioSource","playOnAwake":false,"volume":0.7}]},
     {"name":"Thrower","children":[
@@ -165,7 +166,7 @@ TEST(SoundsManagerTest, MasterVolumeAndFirstStartMarkerDoNotClobberEachOther) {
   t.slider("Music")->setValue(0.6f);
   t.slider("Fx")->setValue(0.2f);
   Prefs::setFloat(PrefKeys::kMasterVolume, 0.3f);  // the master volume slider moved
-  t.reopenPrefs();                                  // the game restarts
+  t.reopenPrefs();                                 // the game restarts
 
   EXPECT_EQ(Prefs::getInt(PrefKeys::kSoundFirstStartMarker), 1);
   EXPECT_FLOAT_EQ(Prefs::getFloat(PrefKeys::kMasterVolume, 1.0f), 0.3f);
@@ -404,8 +405,8 @@ TEST(SoundsManagerTest, ClipHelpersSkipTheSoundWithALogLineAndTheCallerGoesOn) {
     bool manager;
     bool source;
     bool taunt;
-    std::string clips;  // the list the helper draws from
-    const char* logged; // empty: plays
+    std::string clips;   // the list the helper draws from
+    const char* logged;  // empty: plays
   };
   const std::string oneClip = R"(["asset:sounds/sfx/hurt_ugh.ogg"])";
   for (const Case& c : {

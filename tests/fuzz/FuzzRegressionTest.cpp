@@ -51,12 +51,14 @@ TEST(FuzzRegressionTest, HostileInputsAreRefusedByEveryReader) {
       {"empty", ""},
       {"binary", std::string("\x00\xff\x89PNG\r\n\x1a\n\x00\x01RIFF\x10\x00\x00\x00WAVEOggS", 28)},
       {"deep arrays", std::string(kDeep, '[') + std::string(kDeep, ']')},
-      {"deep objects", [&] {
+      {"deep objects",
+       [&] {
          std::string s;
          for (std::size_t i = 0; i < kDeep; ++i) s += "{\"children\":[";
          return s;
        }()},
-      {"huge numbers", R"({"timeLimit": 1e308, "track": [{"length": -1e308}], "objects": [{"position": [1e308, 0, 0]}]})"},
+      {"huge numbers",
+       R"({"timeLimit": 1e308, "track": [{"length": -1e308}], "objects": [{"position": [1e308, 0, 0]}]})"},
       {"100 MB", "{\"objects\": [" + std::string(100u << 20, ' ') + "]}"},
   };
   for (const FuzzReaders::Target& t : FuzzReaders::targets()) {

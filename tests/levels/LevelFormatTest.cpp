@@ -147,8 +147,9 @@ TEST(LevelFormatTest, BadFilesAreRefusedNamingTheFileAndThePosition) {
                    "at /characters/200: expected at most 200 entries, got 201"});
   cases.push_back({R"({"timeLimit": 30, "track": )" + std::string(100000, '[') + std::string(100000, ']') + "}",
                    "test.json:1:155: JSON nested deeper than 128 levels (at byte 154)"});
-  cases.push_back({"", "test.json:1:1: malformed JSON at byte 0: parse error at line 1, column 1: syntax error while "
-                       "parsing value - unexpected end of input"});
+  cases.push_back({"",
+                   "test.json:1:1: malformed JSON at byte 0: parse error at line 1, column 1: syntax error while "
+                   "parsing value - unexpected end of input"});
   cases.push_back({std::string("\x89PNG\r\n\x1a\n\0\0", 10), "test.json:1:1: malformed JSON at byte 0"});
   for (const Case& c : cases) {
     LevelFile::Result r = LevelFile::parse(c.text, "test.json");
@@ -255,7 +256,8 @@ TEST(LevelFormatTest, APoolHiddenUnderTheMeadowIsReported) {
   // The meadow lies a track's thickness under the lowest surface (0 here).
   for (const auto& [depth, reported] : {std::pair{0.4f, false}, std::pair{1.2f, true}}) {
     auto level = parsed(str(R"({"timeLimit": 60, "track": [{"length": 30}, {"length": 3, "gap": true}, {"length": 30}],
-        "course": [{"type": "water", "at": 30, "length": 3, "depth": )", depth, "}]}"));
+        "course": [{"type": "water", "at": 30, "length": 3, "depth": )",
+                            depth, "}]}"));
     ASSERT_TRUE(level);
     LogCapture log;
     TemplateLibrary templates;

@@ -80,10 +80,10 @@ TEST(RideOptionTest, AutopilotRidesAndExitsWithTheOutcome) {
     int exitStatus;
     const char* line;
   };
-  for (const Case& c :
-       {Case{nullptr, AppOptions::kExitRideComplete, R"(ride: mode=2 level=2 outcome=Complete reason=finish time=\d+\.\d coins=\d+\n)"},
-        Case{R"({"timeLimit": 3, "track": [{"length": 90}]})", AppOptions::kExitRideFailed,
-             R"(ride: mode=2 level=2 outcome=Fail reason=time time=\d\.\d coins=0\n)"}}) {
+  for (const Case& c : {Case{nullptr, AppOptions::kExitRideComplete,
+                             R"(ride: mode=2 level=2 outcome=Complete reason=finish time=\d+\.\d coins=\d+\n)"},
+                        Case{R"({"timeLimit": 3, "track": [{"length": 90}]})", AppOptions::kExitRideFailed,
+                             R"(ride: mode=2 level=2 outcome=Fail reason=time time=\d\.\d coins=0\n)"}}) {
     SCOPED_TRACE(c.exitStatus);
     test::ContentCopy content;
     if (c.level != nullptr) content.writeLevel("FunMode", 2, c.level);
@@ -117,12 +117,10 @@ TEST(RideOptionTest, RepeatRidesAgainAndCycleWalksOnAcrossTheSets) {
   };
   const char* kShort = R"({"timeLimit": 40, "track": [{"length": 40}]})";
   const char* kTooShortClock = R"({"timeLimit": 2, "track": [{"length": 90}]})";
-  for (const Case& c : {Case{true, kShort, AppOptions::kExitRideComplete,
-                             {"1 15 Complete", "2 1 Complete", "2 2 Complete"}},
-                        Case{true, kTooShortClock, AppOptions::kExitRideFailed,
-                             {"1 15 Complete", "2 1 Fail", "2 2 Complete"}},
-                        Case{false, kShort, AppOptions::kExitRideComplete,
-                             {"1 15 Complete", "1 15 Complete", "1 15 Complete"}}}) {
+  for (const Case& c :
+       {Case{true, kShort, AppOptions::kExitRideComplete, {"1 15 Complete", "2 1 Complete", "2 2 Complete"}},
+        Case{true, kTooShortClock, AppOptions::kExitRideFailed, {"1 15 Complete", "2 1 Fail", "2 2 Complete"}},
+        Case{false, kShort, AppOptions::kExitRideComplete, {"1 15 Complete", "1 15 Complete", "1 15 Complete"}}}) {
     SCOPED_TRACE(c.exitStatus);
     test::ContentCopy content;
     content.writeLevel("SeaTracks", 15, kShort);
@@ -152,7 +150,8 @@ TEST(RideOptionTest, RepeatRidesAgainAndCycleWalksOnAcrossTheSets) {
     EXPECT_EQ(rides, c.rides) << out;
     // Every ride starts from the same scene: the first ride's objects and the last one's match.
     std::smatch soak;
-    ASSERT_TRUE(std::regex_search(out, soak, std::regex(R"(soak: rides=3 .* objects_first=(\d+) objects_warm=\d+ objects_last=(\d+) )")))
+    ASSERT_TRUE(std::regex_search(
+        out, soak, std::regex(R"(soak: rides=3 .* objects_first=(\d+) objects_warm=\d+ objects_last=(\d+) )")))
         << out;
     EXPECT_EQ(soak[1].str(), soak[2].str()) << out;
   }

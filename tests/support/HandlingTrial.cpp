@@ -40,9 +40,10 @@ class FlatRide {
       {"name": "gameScenario", "components": [{"type": "controlHub"}]},
       {"name": "Ground", "tag": "Ground", "position": [0, -0.5, 0],
        "components": [{"type": "BoxCollider", "size": [1000, 1, 1000]}]},
-      {"name": "Bicycle", "template": ")" + templateName +
-                              R"(", "position": [0, 0.42, 0]}]})";
-    if (!t_.loadSceneText(scene, "HandlingTrial")) throw std::runtime_error("handling: scene refused: " + t_.log.joined());
+      {"name": "Bicycle", "template": ")" +
+                              templateName + R"(", "position": [0, 0.42, 0]}]})";
+    if (!t_.loadSceneText(scene, "HandlingTrial"))
+      throw std::runtime_error("handling: scene refused: " + t_.log.joined());
     bike_ = t_.world().findObjectOfType<bicycle_code>();
     hub_ = t_.world().findObjectOfType<controlHub>();
     if (bike_ == nullptr || hub_ == nullptr) throw std::runtime_error("handling: no bicycle or hub in " + templateName);

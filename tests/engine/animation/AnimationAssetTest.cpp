@@ -34,9 +34,9 @@ TEST(AnimationClipTest, SamplesBetweenKeysAndHoldsTheEnds) {
     double time;
     float yaw;
     float x;
-  } cases[] = {{0.0, 0.0f, 0.0f}, {0.25, 22.5f, 0.5f}, {0.5, 45.0f, 1.0f}, {1.0, 90.0f, 2.0f},
-               {1.5, 90.0f, 2.0f},  // after the last key of a clip that does not loop
-               {9.0, 90.0f, 2.0f},  // past the end: clamped
+  } cases[] = {{0.0, 0.0f, 0.0f},  {0.25, 22.5f, 0.5f}, {0.5, 45.0f, 1.0f},
+               {1.0, 90.0f, 2.0f}, {1.5, 90.0f, 2.0f},  // after the last key of a clip that does not loop
+               {9.0, 90.0f, 2.0f},                      // past the end: clamped
                {-1.0, 0.0f, 0.0f}};
   for (const auto& k : cases) {
     SCOPED_TRACE(k.time);
@@ -117,8 +117,10 @@ TEST(AnimationLoaderTest, BadControllersAreRefusedWithTheirPosition) {
     std::string json;
     const char* where;
   } cases[] = {
-      {layer(kStates, R"([{"from": "A", "to": "B"}])"), "at /layers/0/transitions/0: expected a transition with conditions"},
-      {layer(kStates, R"([{"from": "A", "to": "C", "exitTime": 1}])"), "at /layers/0/transitions/0/to: expected a state"},
+      {layer(kStates, R"([{"from": "A", "to": "B"}])"),
+       "at /layers/0/transitions/0: expected a transition with conditions"},
+      {layer(kStates, R"([{"from": "A", "to": "C", "exitTime": 1}])"),
+       "at /layers/0/transitions/0/to: expected a state"},
       {layer(kStates, R"([{"from": "A", "to": "B", "conditions": [{"parameter": "nope", "mode": "if"}]}])"),
        "at /layers/0/transitions/0/conditions/0/parameter: expected a parameter of this controller"},
       {layer(kStates, R"([{"from": "A", "to": "B", "conditions": [{"parameter": "f", "mode": "trigger"}]}])"),

@@ -50,8 +50,8 @@ class AnimationEventTest : public ::testing::Test {
   }
   // One state playing a clip of `length` seconds with `events`.
   static std::string single(double length, bool loop, const std::string& events) {
-    return str(R"({"layers": [{"name": "Base", "states": [{"name": "S", "clip": {"length": )", length,
-               R"(, "loop": )", loop ? "true" : "false", R"(, "events": )", events, "}}]}]}");
+    return str(R"({"layers": [{"name": "Base", "states": [{"name": "S", "clip": {"length": )", length, R"(, "loop": )",
+               loop ? "true" : "false", R"(, "events": )", events, "}}]}]}");
   }
 
   test::TestWorld t{0.125};
@@ -62,7 +62,7 @@ class AnimationEventTest : public ::testing::Test {
 
 TEST_F(AnimationEventTest, EachCrossingFiresOnceWhateverTheFrameLength) {
   const struct {
-    double frame;   // seconds
+    double frame;  // seconds
     int frames;
     int expected;
   } cases[] = {

@@ -50,8 +50,8 @@ TwoBoneIK::Goal at(const glm::vec3& p, float weight = 1.0f) {
 
 TEST(TwoBoneIKTest, ReachableTargetsAreReachedWithTheBonesKeptWhole) {
   test::TestWorld t;
-  const glm::vec3 targets[] = {{0, 1.0f, 0.3f}, {0.3f, 1.3f, 0.2f}, {-0.2f, 1.6f, 0.3f}, {0, 1.45f, 0.05f},
-                               {0.4f, 1.2f, -0.2f}, {0, 0.9f, 0.0f}};
+  const glm::vec3 targets[] = {{0, 1.0f, 0.3f},   {0.3f, 1.3f, 0.2f},  {-0.2f, 1.6f, 0.3f},
+                               {0, 1.45f, 0.05f}, {0.4f, 1.2f, -0.2f}, {0, 0.9f, 0.0f}};
   for (const glm::vec3& target : targets) {
     SCOPED_TRACE(testing::Message() << target.x << " " << target.y << " " << target.z);
     Arm arm(t.world());
@@ -149,7 +149,8 @@ TEST(LookAtSolverTest, TurnsTheFacingAxisTowardThePointWithinTheLimit) {
   const glm::vec3 target(1, 1.7f, 1);  // 45° to the right
   auto angleTo = [&](const glm::vec3& p) {
     glm::vec3 f = head->transform()->forward();
-    return glm::degrees(std::acos(glm::clamp(glm::dot(f, glm::normalize(p - head->transform()->position())), -1.0f, 1.0f)));
+    return glm::degrees(
+        std::acos(glm::clamp(glm::dot(f, glm::normalize(p - head->transform()->position())), -1.0f, 1.0f)));
   };
   LookAtSolver::turn(*head->transform(), {0, 0, 1}, target, 1.0f, glm::pi<float>());
   EXPECT_LT(angleTo(target), 0.05f);

@@ -204,11 +204,9 @@ TEST_F(AnimatorStateMachineTest, LayersBlendByWeightWithinTheirMask) {
   const struct {
     float upper, twist, arm, leg;
   } cases[] = {
-      {1.0f, 0.0f, 90.0f, 0.0f},
-      {0.0f, 0.0f, 0.0f, 0.0f},
-      {0.0f, 1.0f, 0.0f, 20.0f},   // additive: the clip's 30° less the rest pose's 10°
-      {0.0f, 0.5f, 0.0f, 10.0f},
-      {2.0f, 0.0f, 90.0f, 0.0f},   // clamped to 1
+      {1.0f, 0.0f, 90.0f, 0.0f}, {0.0f, 0.0f, 0.0f, 0.0f},
+      {0.0f, 1.0f, 0.0f, 20.0f},                             // additive: the clip's 30° less the rest pose's 10°
+      {0.0f, 0.5f, 0.0f, 10.0f}, {2.0f, 0.0f, 90.0f, 0.0f},  // clamped to 1
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(testing::Message() << c.upper << " " << c.twist);
@@ -247,7 +245,8 @@ TEST_F(AnimatorStateMachineTest, BlendTreeMixesClipsByItsParameter) {
         {"threshold": 1, "clip": {"length": 3, "loop": true, "curves": {"Arm": {"rotation": [[0, 0, 90, 0]]}}}}]}}]}]})");
   const struct {
     float lean, yaw, length;
-  } cases[] = {{0.0f, 0.0f, 1.0f}, {0.5f, 45.0f, 2.0f}, {-0.5f, -45.0f, 1.0f}, {1.0f, 90.0f, 3.0f}, {4.0f, 90.0f, 3.0f}};
+  } cases[] = {
+      {0.0f, 0.0f, 1.0f}, {0.5f, 45.0f, 2.0f}, {-0.5f, -45.0f, 1.0f}, {1.0f, 90.0f, 3.0f}, {4.0f, 90.0f, 3.0f}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.lean);
     animator->setFloat("lean", c.lean);

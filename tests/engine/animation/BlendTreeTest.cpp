@@ -82,9 +82,9 @@ TEST(BlendTreeTest, FreeformBandsAreExactAtChildrenAndSumToOne) {
   const std::vector<glm::vec2> ring = {{0, 0}, {0, 1}, {1, 0}, {0, -1}, {-1, 0}};
   std::mt19937 rng(7);
   std::uniform_real_distribution<float> coord(-2.5f, 2.5f);
-  for (BlendTreeType type : {BlendTreeType::FreeformCartesian2D, BlendTreeType::FreeformDirectional2D,
-                             BlendTreeType::SimpleDirectional2D}) {
-    const auto& points = type == BlendTreeType::FreeformCartesian2D    ? square
+  for (BlendTreeType type :
+       {BlendTreeType::FreeformCartesian2D, BlendTreeType::FreeformDirectional2D, BlendTreeType::SimpleDirectional2D}) {
+    const auto& points = type == BlendTreeType::FreeformCartesian2D     ? square
                          : type == BlendTreeType::FreeformDirectional2D ? moves
                                                                         : ring;
     for (std::size_t i = 0; i < points.size(); ++i) {

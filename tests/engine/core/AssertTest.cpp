@@ -2,10 +2,10 @@
 // line; where asserts do not abort (the game's release build) it logs and the
 // caller takes its safe way out. The type registry and the handle table
 // assert on misuse and keep their first state.
-#include <gtest/gtest.h>
-
 #include <memory>
 #include <typeindex>
+
+#include <gtest/gtest.h>
 
 #include "engine/core/Assert.h"
 #include "engine/core/Component.h"

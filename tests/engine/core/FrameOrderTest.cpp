@@ -1,8 +1,8 @@
 // The lifecycle and the nine-step frame order, as game code relies on them.
-#include <gtest/gtest.h>
-
 #include <string>
 #include <vector>
+
+#include <gtest/gtest.h>
 
 #include "engine/core/Component.h"
 #include "engine/core/Time.h"
@@ -77,12 +77,12 @@ TEST_F(FrameOrderTest, OneFrameRunsItsStepsInOrder) {
   t.find("A")->getComponent<Recorder>()->scheduleOnFirstUpdate = true;
   gTrace.clear();
   t.frame();  // start; the first update schedules a call (due now) and starts a routine
-  EXPECT_EQ(gTrace, (std::vector<std::string>{"A.start", "A.update", "A.routineStart", "A.invoke", "A.lateUpdate",
-                                              "A.onGUI"}));
+  EXPECT_EQ(gTrace,
+            (std::vector<std::string>{"A.start", "A.update", "A.routineStart", "A.invoke", "A.lateUpdate", "A.onGUI"}));
   gTrace.clear();
   t.frame();
-  EXPECT_EQ(gTrace, (std::vector<std::string>{"A.fixedUpdate", "A.update", "A.routineResume", "A.lateUpdate",
-                                              "A.onGUI"}));
+  EXPECT_EQ(gTrace,
+            (std::vector<std::string>{"A.fixedUpdate", "A.update", "A.routineResume", "A.lateUpdate", "A.onGUI"}));
 }
 
 TEST_F(FrameOrderTest, DestroyRunsAtEndOfFrameAndEmptiesHandles) {

@@ -1,10 +1,9 @@
 // Short JSON text for error messages: the same text as a compact dump cut at
 // 60 bytes, written without recursing, so a value nested 100,000 deep in a
 // bad file is reported instead of overflowing the stack.
-#include <gtest/gtest.h>
-
 #include <string>
 
+#include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
 #include "engine/core/JsonText.h"
@@ -24,8 +23,17 @@ std::string nested(char open, char close, const std::string& inner, int depth = 
 
 TEST(JsonTextTest, OrdinaryValuesReadAsTheirCompactDumpCutAtSixtyBytes) {
   const char* cases[] = {
-      "null", "true", "-12", "0.5", "1e+100", "\"say \\\"hi\\\"\\n\\u0001\"", "\"caf\u00e9\"", "[]", "{}",
-      "[1,[2,[3,[]]],{}]", R"({"b":{"c":[true,null]},"a":1.25})",
+      "null",
+      "true",
+      "-12",
+      "0.5",
+      "1e+100",
+      "\"say \\\"hi\\\"\\n\\u0001\"",
+      "\"caf\u00e9\"",
+      "[]",
+      "{}",
+      "[1,[2,[3,[]]],{}]",
+      R"({"b":{"c":[true,null]},"a":1.25})",
       // 60 bytes exactly, and 61
       R"(["abcdefghijklmnopqrstuvwxyz","abcdefghijklmnopqrstuvwxy"])",
       R"(["abcdefghijklmnopqrstuvwxyz","abcdefghijklmnopqrstuvwxyzA"])",

@@ -1,13 +1,12 @@
-#include "engine/input/EventSystem.h"
-
-#include <gtest/gtest.h>
-
 #include <memory>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
+#include <gtest/gtest.h>
+
 #include "engine/core/Log.h"
+#include "engine/input/EventSystem.h"
 #include "engine/input/Input.h"
 
 namespace fw {

@@ -1,13 +1,11 @@
-#include "engine/input/InputConfig.h"
-
-#include <gtest/gtest.h>
-
-#include <SDL_keycode.h>
-
 #include <cctype>
 #include <ostream>
 #include <string>
 
+#include <SDL_keycode.h>
+#include <gtest/gtest.h>
+
+#include "engine/input/InputConfig.h"
 #include "engine/input/InputNames.h"
 
 namespace fw {
@@ -63,8 +61,7 @@ TEST(InputConfig, ReadsEveryFieldOfAnEntry) {
 
   const InputConfig::Button& go = result.config->buttons()[0];
   EXPECT_EQ(go.keys, (std::vector<SDL_Keycode>{SDLK_SPACE, SDLK_RETURN}));
-  EXPECT_EQ(go.gamepadButtons,
-            (std::vector<GamepadButton>{GamepadButton::A, GamepadButton::DpadUp}));
+  EXPECT_EQ(go.gamepadButtons, (std::vector<GamepadButton>{GamepadButton::A, GamepadButton::DpadUp}));
   ASSERT_EQ(go.gamepadAxes.size(), 2u);
   EXPECT_TRUE(go.gamepadAxes[0].above);
   EXPECT_FLOAT_EQ(go.gamepadAxes[0].threshold, 0.6f);
@@ -102,26 +99,31 @@ INSTANTIATE_TEST_SUITE_P(
                    "axes[0]: missing \"name\""},
         BadSnippet{"name of the wrong type", R"({"axes": [], "buttons": [ {"name": 3, "keys": ["a"]} ]})",
                    "buttons[0]: \"name\" must be a string"},
-        BadSnippet{"entry that is no object", R"({"axes": [], "buttons": [ "Jump" ]})", "buttons[0]: must be an object"},
+        BadSnippet{"entry that is no object", R"({"axes": [], "buttons": [ "Jump" ]})",
+                   "buttons[0]: must be an object"},
         BadSnippet{"unknown key",
                    R"({"buttons": [], "axes": [ {"name": "H", "positive": "a"}, {"name": "B", "positive": "b"},
                         {"name": "C", "positive": "c"}, {"name": "Vertical", "positive": "up", "negative": "lefft"} ]})",
                    "axes[3] \"Vertical\": unknown key \"lefft\""},
-        BadSnippet{"unknown key in a button", R"({"axes": [], "buttons": [ {"name": "Hop", "keys": ["space", "spcae"]} ]})",
+        BadSnippet{"unknown key in a button",
+                   R"({"axes": [], "buttons": [ {"name": "Hop", "keys": ["space", "spcae"]} ]})",
                    "buttons[0] \"Hop\": unknown key \"spcae\""},
         BadSnippet{"unknown gamepad axis", R"({"buttons": [], "axes": [ {"name": "Vertical",
                         "gamepad": [ {"axis": "triggerleft"} ]} ]})",
                    "axes[0] \"Vertical\": gamepad[0]: unknown gamepad axis \"triggerleft\" (one of: leftx"},
-        BadSnippet{"unknown gamepad button", R"({"axes": [], "buttons": [ {"name": "Hop", "gamepadButtons": ["dpupp"]} ]})",
+        BadSnippet{"unknown gamepad button",
+                   R"({"axes": [], "buttons": [ {"name": "Hop", "gamepadButtons": ["dpupp"]} ]})",
                    "buttons[0] \"Hop\": unknown gamepad button \"dpupp\""},
         BadSnippet{"sign-prefixed axis SDL would take", R"({"axes": [], "buttons": [ {"name": "F",
                         "gamepadAxes": [ {"axis": "+righty", "above": 0.5} ]} ]})",
                    "unknown gamepad axis \"+righty\""},
-        BadSnippet{"number given as text", R"({"buttons": [], "axes": [ {"name": "H", "positive": "a", "gravity": "3"} ]})",
+        BadSnippet{"number given as text",
+                   R"({"buttons": [], "axes": [ {"name": "H", "positive": "a", "gravity": "3"} ]})",
                    "axes[0] \"H\": \"gravity\" must be a number, not string"},
         BadSnippet{"negative gravity", R"({"buttons": [], "axes": [ {"name": "H", "positive": "a", "gravity": -1} ]})",
                    "\"gravity\" = -1 is outside"},
-        BadSnippet{"zero sensitivity", R"({"buttons": [], "axes": [ {"name": "H", "positive": "a", "sensitivity": 0} ]})",
+        BadSnippet{"zero sensitivity",
+                   R"({"buttons": [], "axes": [ {"name": "H", "positive": "a", "sensitivity": 0} ]})",
                    "\"sensitivity\" = 0 is outside"},
         BadSnippet{"snap as a number", R"({"buttons": [], "axes": [ {"name": "H", "positive": "a", "snap": 1} ]})",
                    "\"snap\" must be true or false"},
@@ -134,14 +136,18 @@ INSTANTIATE_TEST_SUITE_P(
         BadSnippet{"both thresholds", R"({"axes": [], "buttons": [ {"name": "F",
                         "gamepadAxes": [ {"axis": "righty", "above": 0.5, "below": -0.5} ]} ]})",
                    "buttons[0] \"F\": gamepadAxes[0]: needs exactly one of"},
-        BadSnippet{"dead zone of 1", R"({"buttons": [], "axes": [ {"name": "H", "gamepad": [ {"axis": "leftx", "deadZone": 1} ]} ]})",
+        BadSnippet{"dead zone of 1",
+                   R"({"buttons": [], "axes": [ {"name": "H", "gamepad": [ {"axis": "leftx", "deadZone": 1} ]} ]})",
                    "gamepad[0]: \"deadZone\" = 1 is outside"},
-        BadSnippet{"nothing bound", R"({"axes": [], "buttons": [ {"name": "Hop"} ]})", "buttons[0] \"Hop\": binds no key"},
-        BadSnippet{"same name twice", R"({"buttons": [], "axes": [ {"name": "H", "positive": "a"}, {"name": "H", "positive": "b"} ]})",
+        BadSnippet{"nothing bound", R"({"axes": [], "buttons": [ {"name": "Hop"} ]})",
+                   "buttons[0] \"Hop\": binds no key"},
+        BadSnippet{"same name twice",
+                   R"({"buttons": [], "axes": [ {"name": "H", "positive": "a"}, {"name": "H", "positive": "b"} ]})",
                    "axes[1] \"H\": axis name defined twice"}),
     [](const ::testing::TestParamInfo<BadSnippet>& info) {
       std::string name;
-      for (const char* p = info.param.what; *p != '\0'; ++p) name += std::isalnum(static_cast<unsigned char>(*p)) ? *p : '_';
+      for (const char* p = info.param.what; *p != '\0'; ++p)
+        name += std::isalnum(static_cast<unsigned char>(*p)) ? *p : '_';
       return name;
     });
 

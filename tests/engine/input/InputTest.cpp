@@ -1,7 +1,3 @@
-#include "engine/input/Input.h"
-
-#include <gtest/gtest.h>
-
 #include <SDL.h>
 
 #include <functional>
@@ -10,7 +6,10 @@
 #include <string>
 #include <vector>
 
+#include <gtest/gtest.h>
+
 #include "engine/core/Log.h"
+#include "engine/input/Input.h"
 #include "engine/platform/SdlInputTranslator.h"
 
 namespace fw {
@@ -92,16 +91,19 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, InputEasing,
     ::testing::Values(
         // sensitivity 3/s × 0.1 s = 0.3 per frame, capped at 1
-        EasingCase{"PressRises", "Snap", {{{"right"}, 0.3f}, {{"right"}, 0.6f}, {{"right"}, 0.9f}, {{"right"}, 1.0f},
-                                          {{"right"}, 1.0f}}},
+        EasingCase{"PressRises",
+                   "Snap",
+                   {{{"right"}, 0.3f}, {{"right"}, 0.6f}, {{"right"}, 0.9f}, {{"right"}, 1.0f}, {{"right"}, 1.0f}}},
         EasingCase{"AlternateKey", "Snap", {{{"d"}, 0.3f}, {{"d"}, 0.6f}}},
         EasingCase{"NegativeKey", "Snap", {{{"left"}, -0.3f}, {{"left"}, -0.6f}}},
         // gravity 2/s × 0.1 s = 0.2 per frame back toward 0
-        EasingCase{"ReleaseFallsByGravity", "Snap", {{{"right"}, 0.3f}, {{"right"}, 0.6f}, {{}, 0.4f}, {{}, 0.2f},
-                                                     {{}, 0.0f}, {{}, 0.0f}}},
+        EasingCase{"ReleaseFallsByGravity",
+                   "Snap",
+                   {{{"right"}, 0.3f}, {{"right"}, 0.6f}, {{}, 0.4f}, {{}, 0.2f}, {{}, 0.0f}, {{}, 0.0f}}},
         EasingCase{"SnapOnReversal", "Snap", {{{"right"}, 0.3f}, {{"right"}, 0.6f}, {{"left"}, -0.3f}}},
-        EasingCase{"NoSnapPassesThroughZero", "NoSnap", {{{"right"}, 0.3f}, {{"right"}, 0.6f}, {{"left"}, 0.3f},
-                                                         {{"left"}, 0.0f}, {{"left"}, -0.3f}}},
+        EasingCase{"NoSnapPassesThroughZero",
+                   "NoSnap",
+                   {{{"right"}, 0.3f}, {{"right"}, 0.6f}, {{"left"}, 0.3f}, {{"left"}, 0.0f}, {{"left"}, -0.3f}}},
         EasingCase{"BothKeysCancel", "Snap", {{{"right"}, 0.3f}, {{"right"}, 0.6f}, {{"right", "left"}, 0.4f}}}),
     [](const ::testing::TestParamInfo<EasingCase>& info) { return std::string(info.param.name); });
 

@@ -1,11 +1,10 @@
-#include "engine/input/VirtualInput.h"
+#include <cmath>
 
 #include <gtest/gtest.h>
 
-#include <cmath>
-
 #include "engine/core/Log.h"
 #include "engine/input/Input.h"
+#include "engine/input/VirtualInput.h"
 
 namespace fw {
 namespace {

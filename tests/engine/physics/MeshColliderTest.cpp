@@ -19,18 +19,18 @@ void makeMeshGround(World& w) {
   const float h = 200.0f;
   std::vector<glm::vec3> v = {{-h, -0.5f, -h}, {-h, -0.5f, h}, {-h, 0.5f, -h}, {-h, 0.5f, h},
                               {h, -0.5f, -h},  {h, -0.5f, h},  {h, 0.5f, -h},  {h, 0.5f, h}};
-  g->addComponent<MeshCollider>()->setMesh(v, {0, 1, 3, 0, 3, 2, 4, 6, 7, 4, 7, 5, 0, 4, 5, 0, 5, 1,
-                                               2, 3, 7, 2, 7, 6, 0, 2, 6, 0, 6, 4, 1, 5, 7, 1, 7, 3});
+  g->addComponent<MeshCollider>()->setMesh(
+      v, {0, 1, 3, 0, 3, 2, 4, 6, 7, 4, 7, 5, 0, 4, 5, 0, 5, 1, 2, 3, 7, 2, 7, 6, 0, 2, 6, 0, 6, 4, 1, 5, 7, 1, 7, 3});
 }
 
 TEST(MeshColliderTest, AHugeGroundFaceHoldsASmallBoxOnItsEdge) {
   struct Case {
-    float z;          // m along the ground
-    float rollDeg;    // 0: lands on its face; 80: on its long edge, then tips onto its side
-    float restY;      // m, the box's centre at rest
+    float z;        // m along the ground
+    float rollDeg;  // 0: lands on its face; 80: on its long edge, then tips onto its side
+    float restY;    // m, the box's centre at rest
   };
-  for (const Case& c : {Case{1.5f, 0.0f, 0.4f}, Case{1.5f, 80.0f, 0.15f}, Case{30.0f, 80.0f, 0.15f},
-                        Case{-47.0f, 80.0f, 0.15f}}) {
+  for (const Case& c :
+       {Case{1.5f, 0.0f, 0.4f}, Case{1.5f, 80.0f, 0.15f}, Case{30.0f, 80.0f, 0.15f}, Case{-47.0f, 80.0f, 0.15f}}) {
     SCOPED_TRACE(testing::Message() << "z " << c.z << " roll " << c.rollDeg);
     test::TestWorld t(test::kStep);
     makeMeshGround(t.world());

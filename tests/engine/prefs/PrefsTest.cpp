@@ -135,11 +135,17 @@ TEST(PrefStoreTest, ValuesRoundTripExactlyThroughRestart) {
   const std::vector<std::int32_t> ints = {0, 1, -1, std::numeric_limits<std::int32_t>::min(),
                                           std::numeric_limits<std::int32_t>::max()};
   const std::vector<std::uint32_t> floatBits = {
-      bitsOf(0.1f),       bitsOf(-0.0f),      bitsOf(1.0f),
-      bitsOf(std::numeric_limits<float>::denorm_min()), bitsOf(std::numeric_limits<float>::max()),
-      bitsOf(std::numeric_limits<float>::lowest()),     bitsOf(std::numeric_limits<float>::infinity()),
-      bitsOf(-std::numeric_limits<float>::infinity()),  0x7fc00001u /* quiet NaN, payload 1 */,
-      0xffa00000u /* negative NaN */,                   bitsOf(16777217.0f),
+      bitsOf(0.1f),
+      bitsOf(-0.0f),
+      bitsOf(1.0f),
+      bitsOf(std::numeric_limits<float>::denorm_min()),
+      bitsOf(std::numeric_limits<float>::max()),
+      bitsOf(std::numeric_limits<float>::lowest()),
+      bitsOf(std::numeric_limits<float>::infinity()),
+      bitsOf(-std::numeric_limits<float>::infinity()),
+      0x7fc00001u /* quiet NaN, payload 1 */,
+      0xffa00000u /* negative NaN */,
+      bitsOf(16777217.0f),
   };
   const std::vector<std::string> strings = {
       "cash",
@@ -188,8 +194,9 @@ TEST(PrefStoreTest, FileRunsInWalModeAndHoldsTheLastWrite) {
   ASSERT_EQ(sqlite3_step(stmt), SQLITE_ROW);
   EXPECT_STREQ(reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0)), "wal");
   sqlite3_finalize(stmt);
-  ASSERT_EQ(sqlite3_prepare_v2(db, "SELECT count(*), max(value) FROM prefs WHERE key = 'TotalCash'", -1, &stmt, nullptr),
-            SQLITE_OK);
+  ASSERT_EQ(
+      sqlite3_prepare_v2(db, "SELECT count(*), max(value) FROM prefs WHERE key = 'TotalCash'", -1, &stmt, nullptr),
+      SQLITE_OK);
   ASSERT_EQ(sqlite3_step(stmt), SQLITE_ROW);
   EXPECT_EQ(sqlite3_column_int(stmt, 0), 1);
   EXPECT_EQ(sqlite3_column_int(stmt, 1), 250);

@@ -1,12 +1,10 @@
 // Camera matrices, projections and screen conversions on the headless renderer.
-#include "engine/render/Camera.h"
-
-#include <gtest/gtest.h>
-
 #include <glm/gtc/matrix_transform.hpp>
+#include <gtest/gtest.h>
 
 #include "engine/core/Transform.h"
 #include "engine/math/Euler.h"
+#include "engine/render/Camera.h"
 #include "engine/render/RenderTexture.h"
 #include "engine/render/Renderer.h"
 #include "tests/support/TestWorld.h"
@@ -199,7 +197,8 @@ TEST(CameraTest, SceneFieldsReadByName) {
   EXPECT_EQ(c->targetTexture->width(), 64);
   EXPECT_EQ(c->targetTexture->depth(), 16);
   EXPECT_EQ(c->pixelRect(), glm::ivec4(0, 0, 32, 16));
-  EXPECT_FALSE(t.loadSceneText(R"({"objects": [{"name": "Cam", "components": [{"type": "Camera", "clearFlags": "sky"}]}]})"));
+  EXPECT_FALSE(
+      t.loadSceneText(R"({"objects": [{"name": "Cam", "components": [{"type": "Camera", "clearFlags": "sky"}]}]})"));
   EXPECT_TRUE(t.log.contains("\"skybox\", \"solidColor\", \"depth\", \"nothing\""));
 }
 

@@ -2,12 +2,12 @@
 // Pictures are checked by their pixels: the test scene's sky and ground,
 // render textures, the inverted culling switch, the oblique near plane, a
 // mirror material's reflection texture and the shadow map.
-#include <gtest/gtest.h>
-
 #include <cmath>
 #include <filesystem>
 #include <string>
 #include <vector>
+
+#include <gtest/gtest.h>
 
 #include "app/ComponentRegistration.h"
 #include "app/EngineSystems.h"
@@ -60,7 +60,8 @@ class GlRenderTest : public ::testing::Test {
 
   // Pixel (x, y) of RGBA rows, bottom row first.
   static Rgb at(const std::vector<std::uint8_t>& rgba, int width, int x, int y) {
-    const std::uint8_t* p = &rgba[(static_cast<std::size_t>(y) * static_cast<std::size_t>(width) + static_cast<std::size_t>(x)) * 4];
+    const std::uint8_t* p =
+        &rgba[(static_cast<std::size_t>(y) * static_cast<std::size_t>(width) + static_cast<std::size_t>(x)) * 4];
     return {p[0] / 255.0f, p[1] / 255.0f, p[2] / 255.0f};
   }
 
@@ -99,7 +100,8 @@ TEST_F(GlRenderTest, TheTestSceneShowsSkyAboveGroundOnScreen) {
   unsigned char* png = stbi_load(shot.c_str(), &w, &h, &n, 3);
   ASSERT_NE(png, nullptr);
   auto pixel = [&](int x, int yFromTop) {
-    const unsigned char* p = png + (static_cast<std::size_t>(yFromTop) * static_cast<std::size_t>(w) + static_cast<std::size_t>(x)) * 3;
+    const unsigned char* p =
+        png + (static_cast<std::size_t>(yFromTop) * static_cast<std::size_t>(w) + static_cast<std::size_t>(x)) * 3;
     return Rgb{p[0] / 255.0f, p[1] / 255.0f, p[2] / 255.0f};
   };
   std::vector<Rgb> top, bottom;

@@ -1,17 +1,15 @@
 // Procedural meshes, mesh data and mesh descriptions from scene files.
-#include "engine/render/MeshShapes.h"
-
-#include <gtest/gtest.h>
-
 #include <cmath>
 #include <fstream>
 #include <functional>
 #include <string>
 
+#include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
 #include "engine/render/Material.h"
 #include "engine/render/Mesh.h"
+#include "engine/render/MeshShapes.h"
 #include "engine/render/RenderAssets.h"
 #include "engine/render/Texture.h"
 #include "tests/support/TempDir.h"
@@ -24,8 +22,8 @@ struct ShapeCase {
   std::function<std::shared_ptr<Mesh>()> make;
   std::size_t vertices;
   std::size_t indices;
-  glm::vec3 size;   // of the bounds
-  float volume;     // enclosed volume; 0 for open shapes
+  glm::vec3 size;  // of the bounds
+  float volume;    // enclosed volume; 0 for open shapes
   float volumeTolerance;
 };
 
@@ -45,24 +43,93 @@ const float kPi = 3.14159265f;
 
 std::vector<ShapeCase> shapeCases() {
   return {
-      {"box", [] { return MeshShapes::box({2, 1, 3}); }, 24, 36, {2, 1, 3}, 6.0f, 1e-4f},
-      {"plane", [] { return MeshShapes::plane({4, 2}, {4, 2}); }, 15, 48, {4, 0, 2}, 0.0f, 0.0f},
-      {"quad", [] { return MeshShapes::quad({2, 1}); }, 4, 6, {2, 1, 0}, 0.0f, 0.0f},
-      {"sphere", [] { return MeshShapes::sphere(0.5f, 24, 16); }, 25 * 17, 6 * 24 * 15, {1, 1, 1},
-       4.0f / 3.0f * kPi * 0.125f, 0.03f},
-      {"cylinder", [] { return MeshShapes::cylinder(0.5f, 2.0f, 24); }, 50 + 52, 144 + 144, {1, 2, 1},
-       kPi * 0.25f * 2.0f, 0.02f},
-      {"cylinder on x", [] { return MeshShapes::cylinder(0.34f, 0.05f, 24, MeshAxis::X); }, 102, 288,
-       {0.05f, 0.68f, 0.68f}, kPi * 0.34f * 0.34f * 0.05f, 0.02f},
-      {"cone", [] { return MeshShapes::cone(0.5f, 1.0f, 24); }, 25 + 24 + 26, 72 + 72, {1, 1, 1},
-       kPi * 0.25f / 3.0f, 0.02f},
-      {"capsule", [] { return MeshShapes::capsule(0.5f, 2.0f, 24, 8); }, 25 * 18, 12 * 24 * 8, {1, 2, 1},
-       kPi * 0.25f * 1.0f + 4.0f / 3.0f * kPi * 0.125f, 0.03f},
-      {"torus on z", [] { return MeshShapes::torus(0.5f, 0.15f, 32, 12, MeshAxis::Z); }, 33 * 13, 32 * 12 * 6,
-       {1.3f, 1.3f, 0.3f}, 2.0f * kPi * kPi * 0.5f * 0.15f * 0.15f, 0.06f},  // 12 sides: a polygonal tube
-      {"ramp", [] { return MeshShapes::ramp({2, 1, 4}); }, 18, 24, {2, 1, 4}, 4.0f, 1e-4f},
-      {"heightfield", [] { return MeshShapes::heightfield({0, 1, 0, 0.5f, 2, 0.5f}, 3, 2, {4, 2}); }, 6, 12,
-       {4, 2, 2}, 0.0f, 0.0f},
+      {"box",
+       [] {
+         return MeshShapes::box({2, 1, 3});
+       },
+       24,
+       36,
+       {2, 1, 3},
+       6.0f,
+       1e-4f},
+      {"plane",
+       [] {
+         return MeshShapes::plane({4, 2}, {4, 2});
+       },
+       15,
+       48,
+       {4, 0, 2},
+       0.0f,
+       0.0f},
+      {"quad",
+       [] {
+         return MeshShapes::quad({2, 1});
+       },
+       4,
+       6,
+       {2, 1, 0},
+       0.0f,
+       0.0f},
+      {"sphere",
+       [] { return MeshShapes::sphere(0.5f, 24, 16); },
+       25 * 17,
+       6 * 24 * 15,
+       {1, 1, 1},
+       4.0f / 3.0f * kPi * 0.125f,
+       0.03f},
+      {"cylinder",
+       [] { return MeshShapes::cylinder(0.5f, 2.0f, 24); },
+       50 + 52,
+       144 + 144,
+       {1, 2, 1},
+       kPi * 0.25f * 2.0f,
+       0.02f},
+      {"cylinder on x",
+       [] { return MeshShapes::cylinder(0.34f, 0.05f, 24, MeshAxis::X); },
+       102,
+       288,
+       {0.05f, 0.68f, 0.68f},
+       kPi * 0.34f * 0.34f * 0.05f,
+       0.02f},
+      {"cone",
+       [] { return MeshShapes::cone(0.5f, 1.0f, 24); },
+       25 + 24 + 26,
+       72 + 72,
+       {1, 1, 1},
+       kPi * 0.25f / 3.0f,
+       0.02f},
+      {"capsule",
+       [] { return MeshShapes::capsule(0.5f, 2.0f, 24, 8); },
+       25 * 18,
+       12 * 24 * 8,
+       {1, 2, 1},
+       kPi * 0.25f * 1.0f + 4.0f / 3.0f * kPi * 0.125f,
+       0.03f},
+      {"torus on z",
+       [] { return MeshShapes::torus(0.5f, 0.15f, 32, 12, MeshAxis::Z); },
+       33 * 13,
+       32 * 12 * 6,
+       {1.3f, 1.3f, 0.3f},
+       2.0f * kPi * kPi * 0.5f * 0.15f * 0.15f,
+       0.06f},  // 12 sides: a polygonal tube
+      {"ramp",
+       [] {
+         return MeshShapes::ramp({2, 1, 4});
+       },
+       18,
+       24,
+       {2, 1, 4},
+       4.0f,
+       1e-4f},
+      {"heightfield",
+       [] {
+         return MeshShapes::heightfield({0, 1, 0, 0.5f, 2, 0.5f}, 3, 2, {4, 2});
+       },
+       6,
+       12,
+       {4, 2, 2},
+       0.0f,
+       0.0f},
   };
 }
 
@@ -89,7 +156,8 @@ TEST(MeshShapesTest, CountsBoundsNormalsAndWinding) {
       glm::vec3 face = glm::cross(v[idx[k + 1]] - v[idx[k]], v[idx[k + 2]] - v[idx[k]]);
       ASSERT_GT(glm::dot(face, n[idx[k]] + n[idx[k + 1]] + n[idx[k + 2]]), 0.0f)
           << "triangle " << k / 3 << " " << v[idx[k]].x << "," << v[idx[k]].y << "," << v[idx[k]].z << " n "
-          << n[idx[k]].x << "," << n[idx[k]].y << "," << n[idx[k]].z << " face " << face.x << "," << face.y << "," << face.z;
+          << n[idx[k]].x << "," << n[idx[k]].y << "," << n[idx[k]].z << " face " << face.x << "," << face.y << ","
+          << face.z;
     }
     if (c.volume > 0.0f) {
       EXPECT_NEAR(signedVolume(*m), c.volume, c.volume * c.volumeTolerance);
@@ -116,7 +184,8 @@ TEST(MeshShapesTest, BadSizesAndCountsFallBackInsteadOfBreaking) {
   EXPECT_TRUE(box->drawable());
   EXPECT_NEAR(box->bounds().size().x, 1.0f, 1e-5f);
   auto sphere = MeshShapes::sphere(0.5f, 1, 100000);
-  EXPECT_EQ(sphere->vertexCount(), static_cast<std::size_t>((MeshShapes::kMinSegments + 1) * (MeshShapes::kMaxSegments + 1)));
+  EXPECT_EQ(sphere->vertexCount(),
+            static_cast<std::size_t>((MeshShapes::kMinSegments + 1) * (MeshShapes::kMaxSegments + 1)));
   auto field = MeshShapes::heightfield({1.0f}, 2, 2, {1, 1});
   EXPECT_EQ(field->vertexCount(), 4u) << "missing heights read as 0";
 }
@@ -151,7 +220,8 @@ TEST(MeshShapesTest, SceneDescriptionsBuildAndShareMeshes) {
   ASSERT_TRUE(data->drawable());
   EXPECT_NEAR(data->normals()[0].y, 1.0f, 1e-5f) << "normals are computed when left out";
 
-  auto field = RenderAssets::mesh(json::parse(R"({"shape": "heightfield", "heights": [[0, 0.5], [1, 2]], "size": [10, 10]})"));
+  auto field =
+      RenderAssets::mesh(json::parse(R"({"shape": "heightfield", "heights": [[0, 0.5], [1, 2]], "size": [10, 10]})"));
   EXPECT_NEAR(field->bounds().size().y, 2.0f, 1e-5f);
 
   struct Bad {
@@ -178,7 +248,8 @@ TEST(MeshShapesTest, MeshAndMaterialFilesAreSharedAndFaultsNameTheFile) {
     std::ofstream(dir.path() / name) << text;
     return dir.path() / name;
   };
-  auto rock = write("rock.json", R"({"vertices": [0,0,0, 1,0,0, 0,1,0, 0,0,1], "triangles": [0,2,1, 0,1,3, 0,3,2, 1,2,3]})");
+  auto rock =
+      write("rock.json", R"({"vertices": [0,0,0, 1,0,0, 0,1,0, 0,0,1], "triangles": [0,2,1, 0,1,3, 0,3,2, 1,2,3]})");
   auto a = RenderAssets::meshFile(rock);
   EXPECT_EQ(a->name, "rock");
   EXPECT_EQ(a->triangleCount(), 4u);

@@ -1,11 +1,10 @@
 // Particle emission, lifetime and motion on the headless renderer, in game time.
-#include "engine/render/ParticleSystem.h"
+#include <string>
 
 #include <gtest/gtest.h>
 
-#include <string>
-
 #include "engine/core/Time.h"
+#include "engine/render/ParticleSystem.h"
 #include "engine/render/Renderer.h"
 #include "tests/support/TestWorld.h"
 
@@ -20,7 +19,8 @@ struct ParticleWorld {
 
   explicit ParticleWorld(const std::string& fields) {
     std::string scene = R"({"objects": [{"name": "Emitter", "components": [{"type": "ParticleSystem",
-      "rateOverTime": 0, "randomSeed": 3, )" + fields + "}]}]}";
+      "rateOverTime": 0, "randomSeed": 3, )" +
+                        fields + "}]}]}";
     EXPECT_TRUE(t.loadSceneText(scene)) << t.log.joined();
     ps = t.find("Emitter")->getComponent<ParticleSystem>();
     t.frame();

@@ -1,10 +1,8 @@
 // The renderer's frame on the null backend: which cameras draw, in which
 // order, what they see, the render hooks, and that nothing touches the GPU.
-#include "engine/render/Renderer.h"
+#include <string>
 
 #include <gtest/gtest.h>
-
-#include <string>
 
 #include "engine/render/Camera.h"
 #include "engine/render/Material.h"
@@ -15,6 +13,7 @@
 #include "engine/render/QualitySettings.h"
 #include "engine/render/RenderSettings.h"
 #include "engine/render/RenderTexture.h"
+#include "engine/render/Renderer.h"
 #include "engine/render/Texture2D.h"
 #include "tests/engine/render/RenderProbe.h"
 #include "tests/support/TestWorld.h"

@@ -1,10 +1,10 @@
 // Scene files: references by path, refusal of bad files with their position,
 // and background loading with held activation.
-#include <gtest/gtest.h>
-
 #include <chrono>
 #include <fstream>
 #include <thread>
+
+#include <gtest/gtest.h>
 
 #include "engine/core/Component.h"
 #include "engine/core/TypeRegistry.h"
@@ -75,9 +75,11 @@ TEST_F(SceneLoadTest, BadFilesAreRefusedWithPositionAndTheSceneStays) {
       {R"({"objects":[{"name":"A","colour":1}]})", "/objects/0/colour"},
       {R"({"objects":[{"name":"A","position":[1,2]}]})", "an array of 3 finite numbers"},
       // Whole parser messages with the byte position, not cut mid-word.
-      {R"({"objects": tru})", "bad.json:1:16: malformed JSON at byte 15: parse error at line 1, column 16: syntax error while parsing value - "
+      {R"({"objects": tru})",
+       "bad.json:1:16: malformed JSON at byte 15: parse error at line 1, column 16: syntax error while parsing value - "
        "invalid literal; last read: '\"objects\": tru}'"},
-      {R"({"objects":[{"name":"A","position":[1e999,0,0]}]})", "bad.json: malformed JSON: number overflow parsing '1e999'"},
+      {R"({"objects":[{"name":"A","position":[1e999,0,0]}]})",
+       "bad.json: malformed JSON: number overflow parsing '1e999'"},
       // Numbers out of the field's range, named by their JSON pointer.
       {R"({"objects":[{"name":"A","position":[1e308,0,0]}]})", "/objects/0/position: expected an array of 3 finite"},
       {R"({"objects":[{"name":"A","components":[{"type":"Fields","count":1099511627776}]}]})",
@@ -121,7 +123,8 @@ TEST_F(SceneLoadTest, BackgroundLoadHoldsAtNinetyPercentUntilAllowed) {
   {
     std::ofstream out(content.path() / "scenes" / "Big.json");
     out << R"({"objects":[)";
-    for (int i = 0; i < 2000; ++i) out << (i ? "," : "") << R"({"name":"O)" << i << R"(","components":[{"type":"Fields","count":)" << i << "}]}";
+    for (int i = 0; i < 2000; ++i)
+      out << (i ? "," : "") << R"({"name":"O)" << i << R"(","components":[{"type":"Fields","count":)" << i << "}]}";
     out << "]}";
   }
   std::filesystem::path saved = Content::root();

@@ -7,10 +7,10 @@
 
 #include "app/ComponentRegistration.h"
 #include "engine/core/Log.h"
+#include "engine/core/TypeRegistry.h"
 #include "engine/core/World.h"
 #include "engine/input/InputSystem.h"
 #include "engine/platform/SdlPlatform.h"
-#include "engine/core/TypeRegistry.h"
 #include "engine/reflect/Reflect.h"
 #include "engine/render/Renderer.h"
 #include "engine/scene/SceneManager.h"

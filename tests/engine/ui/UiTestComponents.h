@@ -7,9 +7,9 @@
 
 #include "engine/core/Component.h"
 #include "engine/core/Log.h"
+#include "engine/core/TypeRegistry.h"
 #include "engine/input/InputSystem.h"
 #include "engine/input/PointerEvent.h"
-#include "engine/core/TypeRegistry.h"
 #include "engine/reflect/Reflect.h"
 #include "engine/ui/UiSystem.h"
 #include "tests/support/TestWorld.h"
