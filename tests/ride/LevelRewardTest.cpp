@@ -17,14 +17,6 @@ namespace {
 constexpr int kSecond = 60;
 constexpr int kStartBalance = 1000;
 
-void press(RideWorld& t, const std::string& path) {
-  GameObject* o = t.world().findObject(path);
-  ASSERT_NE(o, nullptr) << path;
-  Button* b = o->getComponent<Button>();
-  ASSERT_NE(b, nullptr) << path;
-  b->press();
-}
-
 // Puts the bicycle into the finish and runs until "Complete" shows.
 void winRide(RideWorld& t) {
   GameObject* zone = t.course("Finish/FinishZone");

@@ -17,14 +17,6 @@ namespace {
 
 constexpr int kSecond = 60;
 
-void press(RideWorld& t, const std::string& path) {
-  GameObject* o = t.world().findObject(path);
-  ASSERT_NE(o, nullptr) << path;
-  Button* b = o->getComponent<Button>();
-  ASSERT_NE(b, nullptr) << path;
-  b->press();
-}
-
 void failRide(RideWorld& t) {
   t.gm->TakeDamage(1.0f);
   t.frame(2);

@@ -13,6 +13,7 @@
 #include "common/PrefKeys.h"
 #include "engine/core/GameObject.h"
 #include "engine/prefs/Prefs.h"
+#include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
 #include "ride/GameManager.h"
@@ -96,5 +97,14 @@ class RideWorld : public TestWorld {
 
   GameManager* gm = nullptr;
 };
+
+// Presses the button on the object at `path` (an active one), as a click does.
+inline void press(RideWorld& t, const std::string& path) {
+  GameObject* o = t.world().findObject(path);
+  ASSERT_NE(o, nullptr) << path;
+  Button* b = o->getComponent<Button>();
+  ASSERT_NE(b, nullptr) << path;
+  b->press();
+}
 
 }  // namespace fw::test
