@@ -95,6 +95,11 @@ struct PrefKeys {
   static constexpr const char* kControlSelected = "ControlSelected";
   // int 0/1, default 0. Consent: 0 not given or withdrawn, 1 given.
   static constexpr const char* kPrivacy = "Privacy";
+  // int 0/1, default 0. Our own: 1 once the player answered the consent
+  // panel (accepted or declined), so a player who declined is not asked at
+  // every start; a withdrawal from the settings screen writes 0, which brings
+  // the panel back. Written and read by ConsentState.
+  static constexpr const char* kConsentAnswered = "ConsentAnswered";
   // int, no reader. Marker (1) written after a rewarded video on the bicycle screen.
   static constexpr const char* kCoin = "coin";
   // string, default "". Reward kind asked for through the second

@@ -6,7 +6,9 @@
 #include "frontend/CarRotate.h"
 #include "frontend/CarSelection.h"
 #include "frontend/Cars.h"
+#include "frontend/ConsentSettings.h"
 #include "frontend/CycleFeatures.h"
+#include "frontend/GDPRCompliance.h"
 #include "frontend/LevelSelection.h"
 #include "frontend/LevelStatus.h"
 #include "frontend/LoadMenu.h"
@@ -15,6 +17,7 @@
 #include "frontend/MenuController.h"
 #include "frontend/ModeSelection.h"
 #include "frontend/SplashScreen.h"
+#include "frontend/TitleCardVideo.h"
 
 namespace fw {
 
@@ -34,6 +37,9 @@ void registerFrontendComponents() {
   r.add<MenuController>("MenuController");
   r.add<ModeSelection>("ModeSelection");
   r.add<SplashScreen>("SplashScreen");
+  r.add<GDPRCompliance>("GDPRCompliance");
+  r.add<ConsentSettings>("ConsentSettings");
+  r.add<TitleCardVideo>("TitleCardVideo");
 }
 
 }  // namespace fw

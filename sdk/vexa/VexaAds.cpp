@@ -134,6 +134,12 @@ void VexaAds::setReadyForTest(const std::string& placementId, bool ready) {
 
 int VexaAds::showCount() { return state().shows; }
 
+void VexaAds::setMetaData(const VexaMetaData& metaData) {
+  VexaMetaData::keep(metaData);
+  for (const auto& [key, value] : metaData.entries())
+    Log::info("ADS", str("Vexa ad network: metadata ", metaData.category(), ".", key, " = ", value));
+}
+
 void VexaAds::reset() {
   State& s = state();
   const int generation = s.generation + 1;

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "sdk/houseads/AdCreative.h"
+#include "sdk/vexa/VexaMetaData.h"
 #include "sdk/vexa/VexaShowResult.h"
 
 namespace fw {
@@ -34,6 +35,9 @@ class VexaAds {
   static bool show(const std::string& placementId);
   static void addStartedListener(StartedListener listener);
   static void addFinishedListener(FinishedListener listener);
+  // Hands a metadata record to the network (consent: category "gdpr", entry
+  // "consent" = "true" / "false"); callable before initialize.
+  static void setMetaData(const VexaMetaData& metaData);
 
   // Test settings: marks a placement ready at once with `creative` (no load).
   static void setReadyForTest(const std::string& placementId, bool ready);

@@ -1,5 +1,5 @@
 // The whole loop through the real scenes, headless, as a player meets it:
-// first start -> Splash -> the menu -> FunMode -> level 1 -> the autopilot
+// first start -> Splash (consent accepted, the splash) -> the menu -> FunMode -> level 1 -> the autopilot
 // rides it -> Complete -> the reward is paid -> Home -> level 2 can be
 // pressed -> the second bicycle is bought and chosen -> level 2 is ridden on
 // it to Complete.
@@ -88,6 +88,8 @@ TEST(FirstStartToSecondBicycle, WinEarnBuyAndRideOn) {
   TestWorld t;
   Prefs::setInt(PrefKeys::kTotalCash, 700);  // a little short of the second bicycle (800)
   ASSERT_TRUE(t.loadScene("Splash"));
+  t.frame();
+  press(t, "Canvas/Consent/Card/Accept");  // the first start asks for consent
   waitForScene(t, "MainMenu");
 
   press(t, "Canvas/Title/Card/Buttons/Play");

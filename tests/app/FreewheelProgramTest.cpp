@@ -23,7 +23,9 @@
 
 #include "app/AppOptions.h"
 #include "app/Application.h"
+#include "common/PrefKeys.h"
 #include "engine/platform/SdlPlatform.h"
+#include "engine/prefs/PrefStore.h"
 
 extern char** environ;
 
@@ -246,7 +248,9 @@ TEST(FreewheelProgram, ScreenshotOfTheLastFrameShowsTheSky) {
   if (!SdlPlatform::displayAvailable(why)) GTEST_SKIP() << "no display: " << why;
   TempDir data;
   fs::path shot = data.path() / "shot.png";
-  // "Splash" has no camera yet, so the window shows the platform's own sky clear.
+  // "Splash" has no camera, so with consent already given (no consent panel)
+  // the splash title card stands on the platform's own sky clear.
+  PrefStore::open(data.path())->setInt(PrefKeys::kPrivacy, 1);
   RunResult r = runFreewheel(
       {"--scene", "Splash", "--frames", "30", "--screenshot", shot.string(), "--data-dir", data.path().string()});
   ASSERT_EQ(r.exitCode, 0) << r.err;

@@ -104,6 +104,7 @@ TEST(PrefKeysTest, StoredKeyLiteralsAreExact) {
       {PrefKeys::kControl, "control"},
       {PrefKeys::kControlSelected, "ControlSelected"},
       {PrefKeys::kPrivacy, "Privacy"},
+      {PrefKeys::kConsentAnswered, "ConsentAnswered"},
       {PrefKeys::kCoin, "coin"},
       {PrefKeys::kReward, "Reward"},
       {PrefKeys::kRewarded, "Rewarded"},

@@ -286,6 +286,7 @@ TEST(MainMenuTest, KeysReachEveryButtonOfEveryScreenAndEscapeGoesBack) {
 
 TEST(MainMenuTest, SplashShowsTheTitleThenLoadsTheMenu) {
   TestWorld t;
+  Prefs::setInt(PrefKeys::kPrivacy, 1);  // answered before: no consent panel
   ASSERT_TRUE(t.loadScene("Splash"));
   for (int i = 0; i < kMaxLoadFrames && activeScene(t) != "MainMenu"; ++i) {
     t.frame();

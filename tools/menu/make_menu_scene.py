@@ -280,14 +280,30 @@ def settings_screen():
     return obj("Settings", [full(), navigator(p, [call("MenuController", "MenuController.SetScreens", 0)],
                                               f"{p}/Card/Volume")], [
         heading("Settings"),
-        obj("Card", [rect(size=(1000, 420)), image(CARD, False)], [
+        obj("Card", [rect(pos=(0, 140), size=(1000, 420)), image(CARD, False)], [
             obj("Caption", [rect((0, 1), (1, 1), (0.5, 1), (0, -50), (0, 70)), text("Master volume", 48, bold=True)]),
             slider,
             obj("Hint", [rect((0, 0), (1, 0), (0.5, 0), (0, 40), (-60, 60)),
                          text("Arrows / d-pad move, Enter / A presses, Esc / B goes back", 30, "#c9d2de")]),
         ]),
-        back_button(p, 0), frame(),
+        privacy_card(p), back_button(p, 0), frame(),
     ], active=False)
+
+
+def privacy_card(p):
+    """The consent line of the settings screen: the stored answer and the
+    button that changes it (withdrawing reloads the first scene, which asks again)."""
+    c = f"{p}/Privacy"
+    return obj("Privacy", [rect(pos=(0, -250), size=(1000, 300)), image(CARD, False),
+                           {"type": "ConsentSettings", "statusText": f"{c}/Status#Text",
+                            "giveButton": f"{c}/Give", "withdrawButton": f"{c}/Withdraw"}], [
+        obj("Caption", [rect((0, 1), (1, 1), (0.5, 1), (0, -30), (0, 64)), text("Privacy", 46, bold=True)]),
+        obj("Status", [rect((0, 1), (1, 1), (0.5, 1), (0, -100), (-60, 50)), text("", 32, "#c9d2de")]),
+        button("Give", (0, 70), (560, 84), "Share data with partners", [call(c, "ConsentSettings.GiveConsent")],
+               BLUE, anchor=(0.5, 0), font=36),
+        button("Withdraw", (0, 70), (560, 84), "Withdraw consent", [call(c, "ConsentSettings.ConsentWithDrawn")],
+               "#b3473b", anchor=(0.5, 0), font=36),
+    ])
 
 
 def world_objects():
@@ -387,26 +403,62 @@ def scene():
             "objects": objects}
 
 
+COMPANY = "Tarnvik"
+# The privacy policy is reached from the game's store page.
+PRIVACY_URL = "https://play.google.com/store/apps/details?id=com.tarnvik.freewheel"
+
+
+def consent_panel():
+    """The consent dialog's panel: heading, company name and text, the
+    privacy-policy link, accept and decline. Texts are put in by GDPRCompliance."""
+    p = "Canvas/Consent"
+    card = obj("Card", [rect(size=(1400, 860)), image(CARD)], [
+        obj("Heading", [rect((0, 1), (1, 1), (0.5, 1), (0, -40), (-120, 100)), text("", 64, WHITE, bold=True)]),
+        obj("Company", [rect((0, 1), (1, 1), (0.5, 1), (0, -150), (-160, 60)),
+                        text("", 42, GOLD, "MiddleLeft", True)]),
+        obj("Body", [rect((0, 1), (1, 1), (0.5, 1), (0, -215), (-160, 380)),
+                     text("", 36, "#e3e8ef", "UpperLeft")]),
+        button("PrivacyPolicy", (0, 215), (520, 70), "Privacy policy",
+               [call("Consent", "GDPRCompliance.OpenURL", PRIVACY_URL)], BLUE, anchor=(0.5, 0), font=34),
+        button("Decline", (-260, 95), (440, 100), "No, thanks", [], GREY, anchor=(0.5, 0), font=40),
+        button("Accept", (260, 95), (440, 100), "Accept", [], GREEN, anchor=(0.5, 0), font=44),
+    ])
+    return obj("Consent", [full(), image("#0b1118f0"), navigator(p, [], f"{p}/Card/Accept")], [card, frame()],
+               active=False)
+
+
 def splash():
-    return {"comment": "The first scene, build index 0 (no camera: the window's sky clear): the title for a moment, then the menu (SplashScreen shows the "
-                       "Loading panel, whose LoadMenu loads build index 1). The consent dialog and splash video join it.",
+    return {"comment": "The first scene, build index 0 (no camera: the window's sky clear). Made by "
+                       "tools/menu/make_menu_scene.py. GDPRCompliance (object Consent) shows the consent panel "
+                       "(Canvas/Consent) on a first start, then the splash (Canvas/Splash, its video) and the Loading "
+                       "panel, whose LoadMenu loads build index 1.",
             "objects": [
                 {"name": "Canvas", "layer": "UI", "components": [{"type": "Canvas"}], "children": [
-                    obj("Title", [rect(pos=(0, 260), size=(1400, 220)), text("Freewheel", 170, WHITE, bold=True)]),
-                    obj("Tagline", [rect(pos=(0, 120), size=(1400, 70)), text("a bicycle riding game", 44, GOLD)]),
+                    obj("Splash", [full(), {"type": "TitleCardVideo", "lengthSeconds": 2.5, "frameRate": 30}], [
+                        obj("Title", [rect(pos=(0, 260), size=(1400, 220)), text("Freewheel", 170, WHITE, bold=True)]),
+                        obj("Tagline", [rect(pos=(0, 120), size=(1400, 70)), text("a bicycle riding game", 44, GOLD)]),
+                    ], active=False),
+                    consent_panel(),
                     obj("Loading", [full(), {"type": "LoadMenu", "loadingBar": "Canvas/Loading/Bar/Fill#Image"}], [
+                        obj("Title", [rect(pos=(0, 260), size=(1400, 220)), text("Freewheel", 170, WHITE, bold=True)]),
                         obj("Bar", [rect(pos=(0, -220), size=(600, 20)), image("#1d232c")], [
                             obj("Fill", [rect((0, 0), (1, 1), size=(-6, -6)),
                                          image(GOLD, False, imageType="Filled", fillMethod="Horizontal",
                                                fillAmount=0)])])], active=False),
                 ]},
-                {"name": "Splash", "components": [{"type": "SplashScreen", "holdSeconds": 1.2,
-                                                   "loadingPanel": "Canvas/Loading"}]},
-                {"name": "Consent", "children": [{"name": "Dialog"}, {"name": "SplashVideo"}]},
+                {"name": "Consent", "components": [{
+                    "type": "GDPRCompliance", "splashPanel": "Canvas/Splash", "gdprPanel": "Canvas/Consent",
+                    "loadingPanel": "Canvas/Loading", "consentOkay": "Canvas/Consent/Card/Accept#Button",
+                    "consentDecline": "Canvas/Consent/Card/Decline#Button",
+                    "splashVideo": "Canvas/Splash#TitleCardVideo", "companyName": COMPANY,
+                    "headingTextObj": "Canvas/Consent/Card/Heading#Text",
+                    "CompanyNameTextObj": "Canvas/Consent/Card/Company#Text",
+                    "consentTextObj": "Canvas/Consent/Card/Body#Text"}]},
                 # The advertising singletons (the ad record, the networks' start-up,
                 # the placements, the remote settings listener): made here, they
-                # live through every later scene.
-                {"name": "AdServices", "template": "AdServices"},
+                # live through every later scene. The consent dialog starts the networks.
+                {"name": "AdServices", "template": "AdServices",
+                 "components": [{"type": "AdsStarter", "initAdsOnStart": False}]},
             ]}
 
 
