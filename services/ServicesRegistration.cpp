@@ -1,6 +1,8 @@
 #include "services/ServicesRegistration.h"
 
 #include "engine/core/TypeRegistry.h"
+#include "services/FirebaseRemote.h"
+#include "services/FirebaseStarter.h"
 #include "services/VexaRemote.h"
 
 namespace fw {
@@ -8,6 +10,8 @@ namespace fw {
 void registerServicesComponents() {
   TypeRegistry& r = TypeRegistry::instance();
   r.add<VexaRemote>("VexaRemote");
+  r.add<FirebaseRemote>("FirebaseRemote");
+  r.add<FirebaseStarter>("FirebaseStarter");
 }
 
 }  // namespace fw

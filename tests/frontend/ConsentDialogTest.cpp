@@ -179,9 +179,14 @@ TEST_F(ConsentDialogTest, ASplashVideoThatNeverStartsTimesOutIntoTheMenu) {
     stuck->length = length;
     w.find("Consent")->getComponent<GDPRCompliance>()->splashVideo = stuck;
     const double limit = length > 0.0 ? length + 5.0 : 10.0;
-    const double took = waitForScene(w, "MainMenu");
+    // Real time until the dialog gives up and shows the loading panel; the
+    // menu's background build after it depends on the machine, so it is not timed.
+    const double from = Time::unscaledTime();
+    for (int i = 0; i < kMaxFrames && !shown(w, "Canvas/Loading"); ++i) w.frame();
+    const double took = Time::unscaledTime() - from;
     EXPECT_GE(took, limit - 0.1);
-    EXPECT_LT(took, limit + 6.0);  // then the loading bar's own climb
+    EXPECT_LT(took, limit + 0.5);
+    waitForScene(w, "MainMenu");
     EXPECT_TRUE(w.log.contains("did not finish within"));
   }
 }

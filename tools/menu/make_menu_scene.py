@@ -459,6 +459,9 @@ def splash():
                 # live through every later scene. The consent dialog starts the networks.
                 {"name": "AdServices", "template": "AdServices",
                  "components": [{"type": "AdsStarter", "initAdsOnStart": False}]},
+                # The remote configuration values (content/remote/config.json
+                # unless FREEWHEEL_REMOTE_CONFIG says otherwise), kept for the run.
+                {"name": "RemoteConfig", "components": [{"type": "FirebaseStarter"}, {"type": "FirebaseRemote"}]},
             ]}
 
 
