@@ -88,6 +88,7 @@ void GDPRCompliance::StartGame() {
     show(splashPanel, false);
     show(loadingPanel, false);
     Prefs::setInt(PrefKeys::kControlSelected, 1);
+    Log::info("CONSENT", "consent panel shown; waiting for the player's answer");
     return;
   }
   startLoading("consent already answered");
