@@ -98,6 +98,13 @@ const std::vector<OptionSpec>& optionTable() {
          o.screenshot = v[0];
          return {};
        }},
+      {"--dump-frames", nullptr, 1, "DIR",
+       "save every frame as DIR/frame_00001.png, ... (needs the window and --frames; tools/video/make_videos)",
+       [](AppOptions& o, const Values& v) -> std::string {
+         if (v[0].empty()) return "--dump-frames needs a folder";
+         o.dumpFramesDir = v[0];
+         return {};
+       }},
       {"--drive", nullptr, 1, "SCRIPT",
        "replay the rider input script SCRIPT, print the bicycle once per game second, quit 2 s after its last event",
        [](AppOptions& o, const Values& v) -> std::string {
@@ -174,6 +181,9 @@ std::string checkCombination(const AppOptions& o) {
   if (o.help) return {};
   if (!o.screenshot.empty() && o.headless) return "--screenshot needs the window; it cannot be used with --headless";
   if (!o.screenshot.empty() && !o.frames) return "--screenshot needs --frames N (it saves the last frame)";
+  if (!o.dumpFramesDir.empty() && o.headless)
+    return "--dump-frames needs the window; it cannot be used with --headless";
+  if (!o.dumpFramesDir.empty() && !o.frames) return "--dump-frames needs --frames N (it saves N frames)";
   if (o.ride && (o.sceneIndex || !o.sceneName.empty()))
     return "--ride starts in GamePlay; it cannot be used with --scene";
   if (o.autopilot && !o.ride) return "--autopilot needs --ride MODE LEVEL";

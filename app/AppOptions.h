@@ -52,6 +52,9 @@ class AppOptions {
   std::optional<std::uint64_t> seed;
   std::optional<double> fixedDt;     // real seconds per frame, 0 < S ≤ 1
   std::filesystem::path screenshot;  // empty: none
+  // Every frame saved as a PNG into this folder (frame_00001.png from the
+  // first frame on), for making videos of the game; empty: none.
+  std::filesystem::path dumpFramesDir;
   // A scripted rider (bike/DriveScript.h) that replays SCRIPT and reports the
   // bicycle once per game second; empty: none.
   std::filesystem::path driveScript;

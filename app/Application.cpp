@@ -2,8 +2,10 @@
 
 #include <chrono>
 #include <csignal>
+#include <cstdio>
 #include <cstdlib>
 #include <exception>
+#include <filesystem>
 #include <iostream>
 #include <random>
 #include <thread>
@@ -321,6 +323,14 @@ void Application::storeNextLevel() {
   Prefs::setInt(PrefKeys::kLevel, level);
 }
 
+void Application::requestFrameDump() {
+  char name[32];
+  std::snprintf(name, sizeof name, "frame_%05llu.png", static_cast<unsigned long long>(framesRun_ + 1));
+  std::error_code ec;
+  std::filesystem::create_directories(options_.dumpFramesDir, ec);
+  platform_->requestScreenshot(options_.dumpFramesDir / name);
+}
+
 void Application::runFrames() {
   const bool paced = options_.fixedDt || (platform_ != nullptr && platform_->vsync());
   Clock::time_point previous = Clock::now();
@@ -336,6 +346,7 @@ void Application::runFrames() {
     if (lastFrame && platform_ != nullptr && !options_.screenshot.empty()) {
       platform_->requestScreenshot(options_.screenshot);
     }
+    if (platform_ != nullptr && !options_.dumpFramesDir.empty()) requestFrameDump();
 
     world_->frame(dt);
     ++framesRun_;

@@ -57,6 +57,8 @@ class Application {
   // -1 when everything started, else the exit status.
   int startUp();
   void runFrames();
+  // --dump-frames: asks the platform to save the frame about to be drawn.
+  void requestFrameDump();
   // Puts an autopilot on the ride scene now running; its end starts the
   // next ride of --repeat or quits.
   // Starts loading the remote settings and points analytics at the data folder.

@@ -10,6 +10,7 @@
 #include "engine/physics/PhysicsRegistration.h"
 #include "engine/render/RenderRegistration.h"
 #include "engine/ui/UiRegistration.h"
+#include "engine/video/VideoRegistration.h"
 #include "frontend/FrontendRegistration.h"
 #include "levels/LevelRegistration.h"
 #include "ride/RideRegistration.h"
@@ -23,6 +24,7 @@ void registerComponents() {
   done = true;
   // Engine and game component classes arrive with their subsystems.
   registerAudioComponents();
+  registerVideoComponents();
   registerUiComponents();
   registerRenderComponents();
   registerPhysicsComponents();

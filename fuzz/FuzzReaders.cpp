@@ -21,6 +21,7 @@
 #include "engine/scene/SceneBuilder.h"
 #include "engine/scene/SceneError.h"
 #include "engine/scene/TemplateLibrary.h"
+#include "engine/video/VideoFile.h"
 #include "levels/LevelFile.h"
 
 namespace fw {
@@ -102,6 +103,18 @@ void ogg(const std::uint8_t* data, std::size_t size) {
   OggDecoder::decode(std::vector<std::uint8_t>(data, data + size), "fuzz.ogg", error);
 }
 
+// An Ogg Theora video: demuxed, its sound decoded, every frame decoded and
+// converted, then rewound and its first frame decoded again.
+void video(const std::uint8_t* data, std::size_t size) {
+  std::string error;
+  std::unique_ptr<VideoFile> file = VideoFile::open(data, size, "fuzz.ogv", error);
+  if (!file) return;
+  std::vector<std::uint8_t> rgba;
+  while (file->nextFrame(&rgba, error)) {
+  }
+  if (file->rewind(error)) file->nextFrame(&rgba, error);
+}
+
 // The store opened on a file of arbitrary bytes: it must move a corrupt file
 // aside and start from defaults, then read and write as usual.
 void prefs(const std::uint8_t* data, std::size_t size) {
@@ -146,9 +159,9 @@ void FuzzReaders::setUp() {
 
 const std::vector<FuzzReaders::Target>& FuzzReaders::targets() {
   static const std::vector<Target> kTargets = {
-      {"scene", scene}, {"template", templateFile}, {"level", level},         {"input", input},
-      {"clip", clip},   {"controller", controller}, {"drive", drive},         {"wav", wav},
-      {"ogg", ogg},     {"prefs", prefs},           {"cmdline", commandLine},
+      {"scene", scene}, {"template", templateFile}, {"level", level}, {"input", input},
+      {"clip", clip},   {"controller", controller}, {"drive", drive}, {"wav", wav},
+      {"ogg", ogg},     {"video", video},           {"prefs", prefs}, {"cmdline", commandLine},
   };
   return kTargets;
 }

@@ -59,9 +59,9 @@ void NullAudioDevice::advance(double realSeconds) {
   double dt = clockStarted_ ? realSeconds - clock_ : 0.0;
   clock_ = realSeconds;
   clockStarted_ = true;
-  if (!(dt > 0.0) || masterPaused_) return;
+  if (!(dt > 0.0)) return;
   for (auto& [id, v] : voices_) {
-    if (!v.clip || v.paused) continue;
+    if (!v.clip || v.paused || (masterPaused_ && !v.params.ignoresListenerPause)) continue;
     double length = static_cast<double>(v.clip->frames()) / v.clip->sampleRate();
     v.position += dt * static_cast<double>(v.params.pitch);
     if (v.position < length) continue;

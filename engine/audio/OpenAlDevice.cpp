@@ -117,7 +117,7 @@ void OpenAlDevice::setPaused(VoiceId voice, bool paused) {
   if (v.pendingPlay) return;  // flush starts it once it is neither paused nor held by the listener
   ALint s = state(v);
   if (paused && s == AL_PLAYING) alSourcePause(v.source);
-  if (!paused && s == AL_PAUSED && !masterPaused_) alSourcePlay(v.source);
+  if (!paused && s == AL_PAUSED && (!masterPaused_ || v.params.ignoresListenerPause)) alSourcePlay(v.source);
 }
 
 void OpenAlDevice::setParams(VoiceId voice, const VoiceParams& params) {
@@ -138,7 +138,7 @@ bool OpenAlDevice::isPlaying(VoiceId voice) const {
   if (v.pendingPlay) return true;
   makeCurrent();
   ALint s = state(v);
-  return s == AL_PLAYING || (s == AL_PAUSED && masterPaused_);
+  return s == AL_PLAYING || (s == AL_PAUSED && masterPaused_ && !v.params.ignoresListenerPause);
 }
 
 double OpenAlDevice::position(VoiceId voice) const {
@@ -170,7 +170,7 @@ void OpenAlDevice::setMasterPaused(bool paused) {
   makeCurrent();
   masterPaused_ = paused;
   for (auto& [id, v] : voices_) {
-    if (!v.source || v.pendingPlay || v.paused) continue;
+    if (!v.source || v.pendingPlay || v.paused || v.params.ignoresListenerPause) continue;
     ALint s = state(v);
     if (paused && s == AL_PLAYING) alSourcePause(v.source);
     if (!paused && s == AL_PAUSED) alSourcePlay(v.source);
@@ -186,10 +186,9 @@ void OpenAlDevice::advance(double /*realSeconds*/) {
 }
 
 void OpenAlDevice::flush() {
-  if (masterPaused_) return;
   makeCurrent();
   for (auto& [id, v] : voices_) {
-    if (!v.pendingPlay || v.paused) continue;
+    if (!v.pendingPlay || v.paused || (masterPaused_ && !v.params.ignoresListenerPause)) continue;
     alSourcePlay(v.source);
     v.pendingPlay = false;
   }

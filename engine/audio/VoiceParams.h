@@ -14,6 +14,9 @@ struct VoiceParams {
   float minDistance = 1.0f;    // metres: full gain inside, 1/distance rolloff beyond
   float maxDistance = 500.0f;  // metres: no further attenuation past this
   int priority = 128;          // 0 most important .. 256 least; decides who loses a hardware voice
+  // Sounds on through the listener's global pause: a video's sound track,
+  // heard while the game under the video is paused.
+  bool ignoresListenerPause = false;
 };
 
 }  // namespace fw

@@ -1,0 +1,7 @@
+#pragma once
+
+namespace fw {
+
+void registerVideoComponents();
+
+}  // namespace fw
