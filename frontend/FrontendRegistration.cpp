@@ -17,7 +17,6 @@
 #include "frontend/MenuController.h"
 #include "frontend/ModeSelection.h"
 #include "frontend/SplashScreen.h"
-#include "frontend/TitleCardVideo.h"
 
 namespace fw {
 
@@ -39,7 +38,6 @@ void registerFrontendComponents() {
   r.add<SplashScreen>("SplashScreen");
   r.add<GDPRCompliance>("GDPRCompliance");
   r.add<ConsentSettings>("ConsentSettings");
-  r.add<TitleCardVideo>("TitleCardVideo");
 }
 
 }  // namespace fw

@@ -12,6 +12,7 @@
 #include "engine/core/World.h"
 #include "engine/prefs/Prefs.h"
 #include "engine/scene/SceneManager.h"
+#include "engine/video/VideoPlayer.h"
 #include "frontend/SceneLoader.h"
 #include "frontend/SplashVideoSource.h"
 #include "frontend/StoreLink.h"
@@ -104,15 +105,53 @@ bool GDPRCompliance::startLoading(const char* why) {
   return true;
 }
 
-SplashVideoSource* GDPRCompliance::video() const { return dynamic_cast<SplashVideoSource*>(splashVideo.get()); }
+bool GDPRCompliance::hasVideo() const {
+  Component* c = splashVideo.get();
+  return dynamic_cast<VideoPlayer*>(c) != nullptr || dynamic_cast<SplashVideoSource*>(c) != nullptr;
+}
+
+void GDPRCompliance::playVideo() {
+  Component* c = splashVideo.get();
+  if (auto* player = dynamic_cast<VideoPlayer*>(c)) {
+    player->Play();
+  } else if (auto* source = dynamic_cast<SplashVideoSource*>(c)) {
+    source->playSplash();
+  }
+}
+
+long GDPRCompliance::videoFrame() const {
+  Component* c = splashVideo.get();
+  if (auto* player = dynamic_cast<VideoPlayer*>(c)) return player->frameNumber();
+  if (auto* source = dynamic_cast<SplashVideoSource*>(c)) return source->splashFrame();
+  return 0;
+}
+
+bool GDPRCompliance::videoPlaying() const {
+  Component* c = splashVideo.get();
+  if (auto* player = dynamic_cast<VideoPlayer*>(c)) return player->isPlaying();
+  if (auto* source = dynamic_cast<SplashVideoSource*>(c)) return source->splashPlaying();
+  return false;
+}
+
+bool GDPRCompliance::videoEnded() const {
+  auto* player = dynamic_cast<VideoPlayer*>(splashVideo.get());
+  return player != nullptr && player->ended();
+}
+
+double GDPRCompliance::videoLength() const {
+  Component* c = splashVideo.get();
+  if (auto* player = dynamic_cast<VideoPlayer*>(c)) return player->playback().duration();
+  if (auto* source = dynamic_cast<SplashVideoSource*>(c)) return source->splashLengthSeconds();
+  return 0.0;
+}
 
 Routine GDPRCompliance::Loading() {
   show(gdprPanel, false);
   show(splashPanel, true);
   double limit = kUnknownLengthSeconds;
-  if (SplashVideoSource* v = video()) {
-    v->playSplash();
-    const double length = v->splashLengthSeconds();
+  if (hasVideo()) {
+    playVideo();
+    const double length = videoLength();
     if (length > 0.0) limit = length + kVideoGraceSeconds;
   } else {
     Log::error("CONFIG", str(describePath(), ": no splash video; the splash waits ", limit, " s"));
@@ -121,12 +160,12 @@ Routine GDPRCompliance::Loading() {
   const Ref<GDPRCompliance> self(this);
   auto overdue = [startedAt, limit]() { return Time::unscaledTime() - startedAt >= limit; };
   co_await waitUntil([self, overdue]() {
-    SplashVideoSource* v = self ? self->video() : nullptr;
-    return (v != nullptr && v->splashFrame() > 0) || overdue();
+    const GDPRCompliance* d = self.get();
+    return d == nullptr || d->videoFrame() > 0 || d->videoEnded() || overdue();
   });
   co_await waitUntil([self, overdue]() {
-    SplashVideoSource* v = self ? self->video() : nullptr;
-    return v == nullptr || !v->splashPlaying() || overdue();
+    const GDPRCompliance* d = self.get();
+    return d == nullptr || !d->videoPlaying() || overdue();
   });
   if (overdue()) Log::warn("CONSENT", str("the splash video did not finish within ", limit, " s; going on"));
   show(splashPanel, false);

@@ -13,7 +13,8 @@
 // "Privacy" other than 0 or 1 counts as 0 (logged), so it asks again.
 //
 // Loading routine: consent panel hidden, splash shown, splash video started;
-// waits for its first frame, then for its end, in real time, giving up after
+// waits for its first frame (or its end: a missing or broken file ends at
+// once), then for its end, in real time, giving up after
 // the video's length + 5 s (10 s when the length is unknown, or there is no
 // video); then the splash is hidden and the loading panel shown. A loading
 // panel that carries a scene loader (LoadMenu) loads the next scene itself;
@@ -93,7 +94,13 @@ class GDPRCompliance : public Component {
  private:
   // Starts the loading routine once; later calls are logged and ignored.
   bool startLoading(const char* why);
-  SplashVideoSource* video() const;
+  // The splash video through whichever kind splashVideo is; none: no video.
+  bool hasVideo() const;
+  void playVideo();
+  long videoFrame() const;
+  bool videoPlaying() const;
+  bool videoEnded() const;     // played out, skipped or failed (a VideoPlayer's end or error event)
+  double videoLength() const;  // seconds; 0 unknown
   void loadNextScene();
 
   bool loadingStarted_ = false;

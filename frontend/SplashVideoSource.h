@@ -1,9 +1,9 @@
 #pragma once
 // What the consent dialog needs of the splash video: start it, its current
 // frame number (0 until the first frame is shown), whether it still plays,
-// and its length in seconds (0 or less when unknown). A component that plays
-// the splash implements it; the dialog finds it through its splashVideo
-// reference.
+// and its length in seconds (0 or less when unknown). The dialog reads a
+// VideoPlayer directly; any other component that plays a splash implements
+// this and is found through the dialog's splashVideo reference.
 namespace fw {
 
 class SplashVideoSource {

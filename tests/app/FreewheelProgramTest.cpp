@@ -23,9 +23,7 @@
 
 #include "app/AppOptions.h"
 #include "app/Application.h"
-#include "common/PrefKeys.h"
 #include "engine/platform/SdlPlatform.h"
-#include "engine/prefs/PrefStore.h"
 
 extern char** environ;
 
@@ -248,9 +246,8 @@ TEST(FreewheelProgram, ScreenshotOfTheLastFrameShowsTheSky) {
   if (!SdlPlatform::displayAvailable(why)) GTEST_SKIP() << "no display: " << why;
   TempDir data;
   fs::path shot = data.path() / "shot.png";
-  // "Splash" has no camera, so with consent already given (no consent panel)
-  // the splash title card stands on the platform's own sky clear.
-  PrefStore::open(data.path())->setInt(PrefKeys::kPrivacy, 1);
+  // "Splash" has no camera: on a first start its consent panel's backdrop
+  // (#0b1118, alpha 0xf0) covers the window over the platform's own sky clear.
   RunResult r = runFreewheel(
       {"--scene", "Splash", "--frames", "30", "--screenshot", shot.string(), "--data-dir", data.path().string()});
   ASSERT_EQ(r.exitCode, 0) << r.err;
@@ -264,12 +261,15 @@ TEST(FreewheelProgram, ScreenshotOfTheLastFrameShowsTheSky) {
   ASSERT_NE(pixels, nullptr);
   EXPECT_EQ(width, 1280);
   EXPECT_EQ(height, 720);
-  auto expect = [](float c) { return static_cast<int>(c * 255.0f + 0.5f); };
-  for (auto [x, y] : {std::pair{0, 0}, std::pair{width / 2, height / 2}, std::pair{width - 1, height - 1}}) {
+  constexpr float kAlpha = 0xf0 / 255.0f;
+  auto expect = [](float backdrop, float sky) {
+    return static_cast<int>(backdrop * kAlpha + sky * 255.0f * (1.0f - kAlpha) + 0.5f);
+  };
+  for (auto [x, y] : {std::pair{0, 0}, std::pair{width - 1, height - 1}}) {
     const unsigned char* p = pixels + (static_cast<std::size_t>(y) * width + x) * 3;
-    EXPECT_NEAR(p[0], expect(SdlPlatform::kSkyColor.r), 2) << x << "," << y;
-    EXPECT_NEAR(p[1], expect(SdlPlatform::kSkyColor.g), 2) << x << "," << y;
-    EXPECT_NEAR(p[2], expect(SdlPlatform::kSkyColor.b), 2) << x << "," << y;
+    EXPECT_NEAR(p[0], expect(0x0b, SdlPlatform::kSkyColor.r), 2) << x << "," << y;
+    EXPECT_NEAR(p[1], expect(0x11, SdlPlatform::kSkyColor.g), 2) << x << "," << y;
+    EXPECT_NEAR(p[2], expect(0x18, SdlPlatform::kSkyColor.b), 2) << x << "," << y;
   }
   stbi_image_free(pixels);
 }

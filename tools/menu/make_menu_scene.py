@@ -434,9 +434,11 @@ def splash():
                        "panel, whose LoadMenu loads build index 1.",
             "objects": [
                 {"name": "Canvas", "layer": "UI", "components": [{"type": "Canvas"}], "children": [
-                    obj("Splash", [full(), {"type": "TitleCardVideo", "lengthSeconds": 2.5, "frameRate": 30}], [
+                    obj("Splash", [full()], [
                         obj("Title", [rect(pos=(0, 260), size=(1400, 220)), text("Freewheel", 170, WHITE, bold=True)]),
                         obj("Tagline", [rect(pos=(0, 120), size=(1400, 70)), text("a bicycle riding game", 44, GOLD)]),
+                        # Over the title card: the splash video, full screen, with its sound.
+                        obj("Video", [full(), {"type": "VideoPlayer", "file": "video/splash.ogv", "playOnAwake": False}]),
                     ], active=False),
                     consent_panel(),
                     obj("Loading", [full(), {"type": "LoadMenu", "loadingBar": "Canvas/Loading/Bar/Fill#Image"}], [
@@ -450,7 +452,7 @@ def splash():
                     "type": "GDPRCompliance", "splashPanel": "Canvas/Splash", "gdprPanel": "Canvas/Consent",
                     "loadingPanel": "Canvas/Loading", "consentOkay": "Canvas/Consent/Card/Accept#Button",
                     "consentDecline": "Canvas/Consent/Card/Decline#Button",
-                    "splashVideo": "Canvas/Splash#TitleCardVideo", "companyName": COMPANY,
+                    "splashVideo": "Canvas/Splash/Video#VideoPlayer", "companyName": COMPANY,
                     "headingTextObj": "Canvas/Consent/Card/Heading#Text",
                     "CompanyNameTextObj": "Canvas/Consent/Card/Company#Text",
                     "consentTextObj": "Canvas/Consent/Card/Body#Text"}]},
