@@ -1,6 +1,7 @@
 #include "services/ServicesRegistration.h"
 
 #include "engine/core/TypeRegistry.h"
+#include "services/AnalyticsSender.h"
 #include "services/VexaRemote.h"
 
 namespace fw {
@@ -8,6 +9,7 @@ namespace fw {
 void registerServicesComponents() {
   TypeRegistry& r = TypeRegistry::instance();
   r.add<VexaRemote>("VexaRemote");
+  r.add<AnalyticsSender>("AnalyticsSender");
 }
 
 }  // namespace fw
