@@ -33,6 +33,7 @@
 #include "levels/LevelFile.h"
 #include "sdk/analytics/AnalyticsLog.h"
 #include "sdk/remotesettings/RemoteSettings.h"
+#include "services/AnalyticsSender.h"
 
 namespace fw {
 
@@ -291,7 +292,7 @@ void Application::startAnalytics(const std::filesystem::path& dataDir) {
   if (env == nullptr || *env == '\0') return;
   AnalyticsUploader::Settings settings;
   settings.url = env;
-  AnalyticsLog::instance().startUpload(std::move(settings), [] { return Prefs::getInt(PrefKeys::kPrivacy, 0) == 1; });
+  AnalyticsLog::instance().startUpload(std::move(settings), &AnalyticsSender::consentGiven);
 }
 
 void Application::startAutopilot() {

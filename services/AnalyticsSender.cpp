@@ -31,6 +31,8 @@ void guarded(const std::string& who, const char* client, const std::function<voi
 
 }  // namespace
 
+bool AnalyticsSender::consentGiven() { return Prefs::getInt(PrefKeys::kPrivacy, 0) == 1; }
+
 void AnalyticsSender::onEnable() { AnalyticsSend(levelStatus); }
 
 void AnalyticsSender::AnalyticsSend(LevelStatusCheck status) {

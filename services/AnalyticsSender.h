@@ -31,6 +31,10 @@ class AnalyticsSender : public Component {
   void onEnable() override;
   void AnalyticsSend(LevelStatusCheck status);
 
+  // Whether events may leave the device: the stored "Privacy" is 1. Any
+  // other value, unset included, counts as no consent.
+  static bool consentGiven();
+
   static void describe(Reflect<AnalyticsSender>& r);
 };
 

@@ -42,6 +42,7 @@ bool AnalyticsUploader::start(AnalyticsQueue& queue, Settings settings, ConsentC
   settings.batchSize = std::max<std::size_t>(settings.batchSize, 1);
   settings.firstRetrySeconds = std::max(settings.firstRetrySeconds, 0.01);
   settings.maxRetrySeconds = std::max(settings.maxRetrySeconds, settings.firstRetrySeconds);
+  settings.consentRecheckSeconds = std::max(settings.consentRecheckSeconds, 0.01);
   queue_ = &queue;
   settings_ = std::move(settings);
   consent_ = std::move(consent);
@@ -140,7 +141,7 @@ void AnalyticsUploader::run() {
     }
     if (!askConsent()) {
       ++consentRefusals_;
-      if (sleepFor(kConsentRecheckSeconds, false)) return;
+      if (sleepFor(settings_.consentRecheckSeconds, false)) return;
       continue;
     }
     const std::vector<AnalyticsQueue::Row> rows = queue_->oldest(settings_.batchSize);

@@ -9,7 +9,7 @@
 // Consent: before every batch the worker asks the game, on the main thread
 // (through the main-thread queue), whether sending is allowed; no answer
 // within kConsentWaitSeconds counts as no. While the answer is no nothing is
-// sent and the worker asks again after kConsentRecheckSeconds.
+// sent and the worker asks again after consentRecheckSeconds.
 //
 // Bounded: one request at a time, at most batchSize events, each request cut
 // off after requestTimeoutSeconds (connect included) and aborted at stop(),
@@ -30,7 +30,6 @@ class AnalyticsQueue;
 class AnalyticsUploader {
  public:
   static constexpr double kConsentWaitSeconds = 2.0;
-  static constexpr double kConsentRecheckSeconds = 2.0;
 
   struct Settings {
     std::string url;  // http:// or https://; anything else sends nothing
@@ -38,6 +37,7 @@ class AnalyticsUploader {
     double firstRetrySeconds = 2.0;
     double maxRetrySeconds = 300.0;
     double requestTimeoutSeconds = 10.0;
+    double consentRecheckSeconds = 2.0;  // wait after a "no" before asking again
   };
   // Asked on the main thread before each batch: may events leave the device?
   using ConsentCheck = std::function<bool()>;
