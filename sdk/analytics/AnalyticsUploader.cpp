@@ -19,10 +19,25 @@ constexpr const char* kTag = "ANALYTICS";
 // How long an empty queue waits before looking again without a wake, s.
 constexpr double kIdleSeconds = 5.0;
 
+// What a running request sees: the stop, and when it was asked for.
+struct Abort {
+  const std::atomic<bool>* stopping;
+  const std::atomic<double>* stopAt;  // steady clock, s
+};
+
+double steadySeconds() {
+  return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
+
 std::size_t discardBody(char*, std::size_t size, std::size_t count, void*) { return size * count; }
 
+// A request in flight at stop() gets kStopGraceSeconds to finish, so a batch
+// the collector has taken is also taken off the queue (and not sent again
+// at the next start); then it is cut off.
 int onProgress(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
-  return static_cast<std::atomic<bool>*>(user)->load() ? 1 : 0;
+  const Abort* abort = static_cast<const Abort*>(user);
+  if (!abort->stopping->load()) return 0;
+  return steadySeconds() - abort->stopAt->load() > AnalyticsUploader::kStopGraceSeconds ? 1 : 0;
 }
 
 }  // namespace
@@ -55,6 +70,7 @@ void AnalyticsUploader::stop() {
   if (!worker_.joinable()) return;
   {
     std::lock_guard<std::mutex> lock(mutex_);
+    stopAt_ = steadySeconds();
     stopping_ = true;
   }
   cv_.notify_all();
@@ -117,7 +133,8 @@ long AnalyticsUploader::post(const std::string& body, std::string& error) {
   curl_easy_setopt(curl, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(body.size()));
   curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, discardBody);
   curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, onProgress);
-  curl_easy_setopt(curl, CURLOPT_XFERINFODATA, &stopping_);
+  Abort abort{&stopping_, &stopAt_};
+  curl_easy_setopt(curl, CURLOPT_XFERINFODATA, &abort);
   curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
   curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, curlError);
   const CURLcode rc = curl_easy_perform(curl);
@@ -155,7 +172,6 @@ void AnalyticsUploader::run() {
     body += "]}";
     std::string error;
     const long status = post(body, error);
-    if (stopping_) return;
     if (status >= 200 && status < 300) {
       queue_->removeThrough(rows.back().id);
       ++batchesSent_;
@@ -163,6 +179,7 @@ void AnalyticsUploader::run() {
       Log::debug(kTag, str("sent ", rows.size(), " events to ", settings_.url));
       continue;
     }
+    if (stopping_) return;
     ++failedTries_;
     Log::warn(kTag, str("upload of ", rows.size(), " events to ", settings_.url, " failed (",
                         status != 0 ? str("HTTP ", status) : error, "); next try in ", retry, " s"));

@@ -12,9 +12,11 @@
 // sent and the worker asks again after consentRecheckSeconds.
 //
 // Bounded: one request at a time, at most batchSize events, each request cut
-// off after requestTimeoutSeconds (connect included) and aborted at stop(),
-// so quitting never waits on the network. What is not sent stays queued for
-// the next start.
+// off after requestTimeoutSeconds (connect included); at stop() a request in
+// flight gets kStopGraceSeconds to finish, then is aborted, so quitting
+// never waits on the network for longer. What is not sent stays queued for
+// the next start. Delivery is at least once: a batch the collector took
+// while its answer was lost (a kill, a timeout) is sent again.
 #include <atomic>
 #include <condition_variable>
 #include <cstddef>
@@ -30,6 +32,7 @@ class AnalyticsQueue;
 class AnalyticsUploader {
  public:
   static constexpr double kConsentWaitSeconds = 2.0;
+  static constexpr double kStopGraceSeconds = 0.5;  // a request in flight at stop()
 
   struct Settings {
     std::string url;  // http:// or https://; anything else sends nothing
@@ -80,6 +83,7 @@ class AnalyticsUploader {
   std::condition_variable cv_;
   bool woken_ = false;
   std::atomic<bool> stopping_{false};
+  std::atomic<double> stopAt_{0.0};  // steady clock, s
   std::atomic<int> batchesSent_{0};
   std::atomic<int> failedTries_{0};
   std::atomic<int> consentRefusals_{0};
