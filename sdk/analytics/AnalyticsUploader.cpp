@@ -19,26 +19,14 @@ constexpr const char* kTag = "ANALYTICS";
 // How long an empty queue waits before looking again without a wake, s.
 constexpr double kIdleSeconds = 5.0;
 
-// What a running request sees: the stop, and when it was asked for.
-struct Abort {
-  const std::atomic<bool>* stopping;
-  const std::atomic<double>* stopAt;  // steady clock, s
-};
+// How often a request in flight looks at stop(), ms.
+constexpr int kPollMs = 50;
 
 double steadySeconds() {
   return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
 }
 
 std::size_t discardBody(char*, std::size_t size, std::size_t count, void*) { return size * count; }
-
-// A request in flight at stop() gets kStopGraceSeconds to finish, so a batch
-// the collector has taken is also taken off the queue (and not sent again
-// at the next start); then it is cut off.
-int onProgress(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
-  const Abort* abort = static_cast<const Abort*>(user);
-  if (!abort->stopping->load()) return 0;
-  return steadySeconds() - abort->stopAt->load() > AnalyticsUploader::kStopGraceSeconds ? 1 : 0;
-}
 
 }  // namespace
 
@@ -132,18 +120,36 @@ long AnalyticsUploader::post(const std::string& body, std::string& error) {
   curl_easy_setopt(curl, CURLOPT_POSTFIELDS, body.data());
   curl_easy_setopt(curl, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(body.size()));
   curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, discardBody);
-  curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, onProgress);
-  Abort abort{&stopping_, &stopAt_};
-  curl_easy_setopt(curl, CURLOPT_XFERINFODATA, &abort);
-  curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
   curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, curlError);
-  const CURLcode rc = curl_easy_perform(curl);
+  // Driven in slices of kPollMs, so a stop() is seen at once: a request in
+  // flight then gets kStopGraceSeconds to finish, so a batch the collector
+  // has taken is also taken off the queue (and not sent again at the next
+  // start); then it is cut off.
+  CURLM* multi = curl_multi_init();
+  CURLcode rc = CURLE_FAILED_INIT;
+  if (multi != nullptr && curl_multi_add_handle(multi, curl) == CURLM_OK) {
+    rc = CURLE_AGAIN;
+    int running = 1;
+    while (curl_multi_perform(multi, &running) == CURLM_OK && running > 0) {
+      if (stopping_ && steadySeconds() - stopAt_ > kStopGraceSeconds) {
+        rc = CURLE_ABORTED_BY_CALLBACK;
+        break;
+      }
+      curl_multi_poll(multi, nullptr, 0, kPollMs, nullptr);
+    }
+    int left = 0;
+    while (CURLMsg* msg = curl_multi_info_read(multi, &left)) {
+      if (msg->msg == CURLMSG_DONE && msg->easy_handle == curl) rc = msg->data.result;
+    }
+    curl_multi_remove_handle(multi, curl);
+  }
   long status = 0;
   if (rc == CURLE_OK) {
     curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &status);
   } else {
-    error = curlError[0] != '\0' ? curlError : curl_easy_strerror(rc);
+    error = rc == CURLE_ABORTED_BY_CALLBACK ? "stopped" : curlError[0] != '\0' ? curlError : curl_easy_strerror(rc);
   }
+  if (multi != nullptr) curl_multi_cleanup(multi);
   curl_slist_free_all(headers);
   curl_easy_cleanup(curl);
   return status;

@@ -5,6 +5,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -34,11 +35,12 @@ class AnalyticsUploadTest : public ::testing::Test {
   void SetUp() override {
     MainThreadQueue::instance().clear();
     server.Post("/collect", [this](const httplib::Request& req, httplib::Response& res) {
-      std::lock_guard<std::mutex> lock(mutex);
+      std::unique_lock<std::mutex> lock(mutex);
       Request r{{}, Clock::now()};
       const nlohmann::json body = nlohmann::json::parse(req.body);
       for (const auto& e : body.at("events")) r.events.push_back(e.at("n"));
       requests.push_back(r);
+      if (hang) released.wait_for(lock, std::chrono::seconds(20), [this] { return !hang; });
       res.status = failuresLeft > 0 ? 500 : 200;
       if (failuresLeft > 0) --failuresLeft;
     });
@@ -47,6 +49,11 @@ class AnalyticsUploadTest : public ::testing::Test {
     ASSERT_TRUE(queue.open(t.dataDir()));
   }
   void TearDown() override {
+    {
+      std::lock_guard<std::mutex> lock(mutex);
+      hang = false;
+    }
+    released.notify_all();
     uploader.stop();
     server.stop();
     thread.join();
@@ -89,6 +96,8 @@ class AnalyticsUploadTest : public ::testing::Test {
   std::mutex mutex;
   std::vector<Request> requests;
   int failuresLeft = 0;
+  bool hang = false;  // the collector takes the request and never answers
+  std::condition_variable released;
 };
 
 TEST_F(AnalyticsUploadTest, AFailedBatchIsSentAgainAfterABackOffThenTheRestFollowOldestFirst) {
@@ -128,6 +137,18 @@ TEST_F(AnalyticsUploadTest, NothingLeavesTheDeviceWhilePrivacyIsNotOne) {
   runUntil([&] { return queue.count() == 0; });
   ASSERT_EQ(received().size(), 1u);
   EXPECT_EQ(received()[0].events, (std::vector<int>{1, 2, 3}));
+}
+
+TEST_F(AnalyticsUploadTest, AStopDuringAnUnansweredUploadEndsAndKeepsTheBatch) {
+  Prefs::setInt("Privacy", 1);
+  hang = true;
+  queueEvents(1, 3);
+  ASSERT_TRUE(uploader.start(queue, settings(10), &AnalyticsSender::consentGiven));
+  runUntil([&] { return !received().empty(); });
+  ASSERT_EQ(received().size(), 1u);
+  uploader.stop();  // returns after the grace, with no answer yet
+  EXPECT_FALSE(uploader.running());
+  EXPECT_EQ(queue.count(), 3) << "an unanswered batch stays queued for the next start";
 }
 
 TEST_F(AnalyticsUploadTest, OnlyHttpAddressesAreUsed) {
