@@ -247,6 +247,7 @@ int Application::startUp() {
   if (stepDone("engine systems")) return stopped("engine systems");
   // Before the start scene: its panels may send events as they appear.
   startAnalytics(dataDir);
+  if (stepDone("analytics queue")) return stopped("analytics queue");
 
   SceneManager& scenes = world_->scenes();
   scenes.setBuildList(BuildList::scenes());

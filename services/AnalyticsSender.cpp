@@ -8,6 +8,7 @@
 #include "common/PrefKeys.h"
 #include "engine/core/Log.h"
 #include "engine/prefs/Prefs.h"
+#include "sdk/analytics/AnalyticsLog.h"
 #include "sdk/analytics/EngineAnalytics.h"
 #include "sdk/analytics/EventAnalytics.h"
 #include "sdk/analytics/ProgressionAnalytics.h"
@@ -73,10 +74,13 @@ void AnalyticsSender::AnalyticsSend(LevelStatusCheck status) {
   }
   const std::string levelText = std::to_string(level);
   const std::string who = describePath();
+  // The four lines go to the queue together (the guarded calls never throw).
+  AnalyticsLog::instance().beginSet();
   guarded(who, "engine analytics", [&] { EngineAnalytics::customEvent(engineName, data); });
   guarded(who, "event analytics", [&] { EventAnalytics::customEvent(eventPrefix + levelText); });
   guarded(who, "progression analytics", [&] { ProgressionAnalytics::addProgressionEvent(progression, "Game", level); });
   guarded(who, "progression analytics", [&] { ProgressionAnalytics::addProgressionEvent(progression, levelText); });
+  AnalyticsLog::instance().endSet();
 }
 
 void AnalyticsSender::describe(Reflect<AnalyticsSender>& r) { r.field("levelStatus", &AnalyticsSender::levelStatus); }

@@ -40,7 +40,19 @@ void AnalyticsLog::write(const std::string& client, nlohmann::ordered_json field
   recent_.push_back(fields);
   while (recent_.size() > kKeptLines) recent_.pop_front();
   if (!queue_.isOpen()) return;
-  if (queue_.append(fields.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace))) uploader_.wake();
+  std::string line = fields.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
+  if (setDepth_ > 0) {
+    heldLines_.push_back(std::move(line));
+  } else if (queue_.append(line)) {
+    uploader_.wake();
+  }
+}
+
+void AnalyticsLog::endSet() {
+  if (setDepth_ == 0 || --setDepth_ > 0) return;
+  std::vector<std::string> lines;
+  lines.swap(heldLines_);
+  if (queue_.appendAll(lines)) uploader_.wake();
 }
 
 }  // namespace fw

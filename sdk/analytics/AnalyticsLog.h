@@ -10,6 +10,7 @@
 #include <deque>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
@@ -41,6 +42,13 @@ class AnalyticsLog {
   // it is kept.
   void write(const std::string& client, nlohmann::ordered_json fields);
   const std::deque<nlohmann::ordered_json>& recent() const { return recent_; }
+
+  // Between beginSet() and endSet() the lines are held and then stored in
+  // one transaction: one disk sync for a set of events sent together (a
+  // panel's four), all of them kept or none. Sets may nest; the outermost
+  // endSet() stores.
+  void beginSet() { ++setDepth_; }
+  void endSet();
   void clearRecent() { recent_.clear(); }
 
   // Makes every write of `client` fail (empty: none), as a broken vendor
@@ -53,6 +61,8 @@ class AnalyticsLog {
   AnalyticsQueue queue_;
   AnalyticsUploader uploader_;
   std::string failingClient_;
+  int setDepth_ = 0;
+  std::vector<std::string> heldLines_;
 };
 
 }  // namespace fw

@@ -122,25 +122,47 @@ std::filesystem::path AnalyticsQueue::file() const {
   return file_;
 }
 
-bool AnalyticsQueue::append(const std::string& line) {
+bool AnalyticsQueue::append(const std::string& line) { return appendAll({line}); }
+
+bool AnalyticsQueue::appendAll(const std::vector<std::string>& lines) {
   std::lock_guard<std::mutex> lock(mutex_);
   if (db_ == nullptr) return false;
-  Statement insert(db_, "INSERT INTO events (line) VALUES (?1)");
-  bool ok =
-      insert.stmt != nullptr &&
-      sqlite3_bind_text(insert.stmt, 1, line.data(), static_cast<int>(line.size()), SQLITE_TRANSIENT) == SQLITE_OK &&
-      sqlite3_step(insert.stmt) == SQLITE_DONE;
+  if (lines.empty()) return true;
+  std::string why;
+  const bool together = lines.size() > 1;
+  bool ok = !together || exec("BEGIN IMMEDIATE", why);
+  std::int64_t lastId = 0;
+  {
+    Statement insert(db_, "INSERT INTO events (line) VALUES (?1)");
+    for (std::size_t i = 0; ok && i < lines.size(); ++i) {
+      const std::string& line = lines[i];
+      ok = insert.stmt != nullptr &&
+           sqlite3_bind_text(insert.stmt, 1, line.data(), static_cast<int>(line.size()), SQLITE_TRANSIENT) ==
+               SQLITE_OK &&
+           sqlite3_step(insert.stmt) == SQLITE_DONE && sqlite3_reset(insert.stmt) == SQLITE_OK;
+      if (!ok) why = sqlite3_errmsg(db_);
+      lastId = sqlite3_last_insert_rowid(db_);
+    }
+  }
+  if (together) {
+    if (ok) ok = exec("COMMIT", why);
+    if (!ok) {
+      std::string ignored;
+      exec("ROLLBACK", ignored);
+    }
+  }
   if (!ok) {
-    if (!warnedAppend_) Log::warn(kTag, str("cannot append to ", file_.string(), ": ", sqlite3_errmsg(db_)));
+    if (!warnedAppend_) Log::warn(kTag, str("cannot append to ", file_.string(), ": ", why));
     warnedAppend_ = true;
     return false;
   }
-  const std::int64_t id = sqlite3_last_insert_rowid(db_);
-  Log::debug(kTag, str("queued event #", id));
-  // Ids grow by one per event, so the oldest kept row is id - kMaxEvents + 1.
-  if (id > kMaxEvents) {
+  // Ids grow by one per event: the set holds lastId - size + 1 .. lastId.
+  const auto count = static_cast<std::int64_t>(lines.size());
+  for (std::int64_t id = lastId - count + 1; id <= lastId; ++id) Log::debug(kTag, str("queued event #", id));
+  // The oldest kept row is lastId - kMaxEvents + 1.
+  if (lastId > kMaxEvents) {
     Statement trim(db_, "DELETE FROM events WHERE id <= ?1");
-    if (trim.stmt != nullptr && sqlite3_bind_int64(trim.stmt, 1, id - kMaxEvents) == SQLITE_OK &&
+    if (trim.stmt != nullptr && sqlite3_bind_int64(trim.stmt, 1, lastId - kMaxEvents) == SQLITE_OK &&
         sqlite3_step(trim.stmt) == SQLITE_DONE && sqlite3_changes(db_) > 0 && !warnedFull_) {
       Log::warn(kTag, str("queue holds ", kMaxEvents, " events; dropping the oldest"));
       warnedFull_ = true;

@@ -48,6 +48,9 @@ class AnalyticsQueue {
 
   // Appends one line; true once it is durably stored.
   bool append(const std::string& line);
+  // Appends the lines in one transaction (one disk sync): all are stored or,
+  // false, none.
+  bool appendAll(const std::vector<std::string>& lines);
   // The oldest `max` rows, oldest first.
   std::vector<Row> oldest(std::size_t max) const;
   // Removes every row up to and including `lastId` (a delivered batch).

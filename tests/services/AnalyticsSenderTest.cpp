@@ -2,6 +2,7 @@
 // map, the start counter across modes, the level-0 and mode cases, a panel
 // that sends each time it is shown, and a failing client that loses no
 // other client's event.
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <utility>
@@ -140,7 +141,9 @@ TEST_F(AnalyticsSenderTest, APanelSendsEachTimeItIsShown) {
 
 TEST_F(AnalyticsSenderTest, AFailingClientLosesNoOtherClientsEvent) {
   Prefs::setInt("Level", 6);
-  for (const char* failing : {"engine", "events", "progression"}) {
+  AnalyticsLog::instance().setFolder(t.dataDir());
+  std::int64_t stored = AnalyticsLog::instance().queue().count();
+  for (const char* failing : {"", "engine", "events", "progression"}) {
     SCOPED_TRACE(failing);
     AnalyticsLog::instance().failClient(failing);
     sender->AnalyticsSend(LevelStatusCheck::Fail);
@@ -150,9 +153,14 @@ TEST_F(AnalyticsSenderTest, AFailingClientLosesNoOtherClientsEvent) {
     for (const char* c : {"engine", "events", "progression", "progression"})
       if (std::string(c) != failing) expected.push_back(c);
     EXPECT_EQ(clients, expected);
+    const std::int64_t now = AnalyticsLog::instance().queue().count();
+    EXPECT_EQ(now - stored, static_cast<std::int64_t>(expected.size())) << "the queue holds what was sent";
+    stored = now;
+    if (*failing == '\0') continue;
     const std::string name = std::string(failing) == "events" ? "event" : failing;
     EXPECT_TRUE(t.log.contains(name + " analytics failed")) << "the failure is logged";
   }
+  AnalyticsLog::instance().setFolder({});
 }
 
 TEST(AnalyticsConsentTest, OnlyAStoredOneIsConsent) {
