@@ -35,6 +35,7 @@
 #include "levels/LevelFile.h"
 #include "sdk/analytics/AnalyticsLog.h"
 #include "sdk/remotesettings/RemoteSettings.h"
+#include "services/AnalyticsSender.h"
 
 namespace fw {
 
@@ -71,6 +72,9 @@ Clock::time_point Application::programStart() { return gProgramStart; }
 Application::Application(AppOptions options) : options_(std::move(options)) {}
 
 Application::~Application() {
+  // The upload ends first (a request in flight is aborted); what it did not
+  // send stays queued for the next start.
+  AnalyticsLog::instance().stopUpload();
   // Scene first (its hooks may still read input and write preferences),
   // then the store.
   world_.reset();
@@ -243,6 +247,9 @@ int Application::startUp() {
     if (Renderer* renderer = Renderer::of(world_.get())) renderer->setHeadlessPasses(false);
   }
   if (stepDone("engine systems")) return stopped("engine systems");
+  // Before the start scene: its panels may send events as they appear.
+  startAnalytics(dataDir);
+  if (stepDone("analytics queue")) return stopped("analytics queue");
 
   SceneManager& scenes = world_->scenes();
   scenes.setBuildList(BuildList::scenes());
@@ -269,8 +276,6 @@ int Application::startUp() {
 }
 
 void Application::startRemoteSettings(const std::filesystem::path& dataDir) {
-  // Analytics lines go to the data folder's logs/ until the uploads arrive.
-  AnalyticsLog::instance().setFolder(dataDir / "logs");
   // The remote settings load on a worker; their report reaches the start
   // scene's listener in a later frame, so the first frame never waits. The
   // operator points FREEWHEEL_REMOTE_SETTINGS at a file or an http(s)
@@ -279,6 +284,18 @@ void Application::startRemoteSettings(const std::filesystem::path& dataDir) {
   const std::string source =
       env != nullptr && *env != '\0' ? std::string(env) : Content::path(kShippedRemoteSettings).string();
   RemoteSettings::instance().fetch(source, dataDir / RemoteSettings::kCacheFileName);
+}
+
+void Application::startAnalytics(const std::filesystem::path& dataDir) {
+  // Every event is queued in the data folder; it leaves the device only when
+  // the operator names a collector in FREEWHEEL_ANALYTICS_URL and only while
+  // the stored consent ("Privacy") is 1: any other value counts as no.
+  AnalyticsLog::instance().setFolder(dataDir);
+  const char* env = std::getenv("FREEWHEEL_ANALYTICS_URL");
+  if (env == nullptr || *env == '\0') return;
+  AnalyticsUploader::Settings settings;
+  settings.url = env;
+  AnalyticsLog::instance().startUpload(std::move(settings), &AnalyticsSender::consentGiven);
 }
 
 void Application::startAutopilot() {

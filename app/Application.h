@@ -61,8 +61,11 @@ class Application {
   void requestFrameDump();
   // Puts an autopilot on the ride scene now running; its end starts the
   // next ride of --repeat or quits.
-  // Starts loading the remote settings and points analytics at the data folder.
+  // Starts loading the remote settings.
   void startRemoteSettings(const std::filesystem::path& dataDir);
+  // Opens the analytics queue in the data folder and, with a collector
+  // address in FREEWHEEL_ANALYTICS_URL, starts its upload.
+  void startAnalytics(const std::filesystem::path& dataDir);
   void startAutopilot();
   // --cycle: the level after the stored one, through both sets.
   void storeNextLevel();

@@ -1,6 +1,7 @@
 #include "services/ServicesRegistration.h"
 
 #include "engine/core/TypeRegistry.h"
+#include "services/AnalyticsSender.h"
 #include "services/FirebaseRemote.h"
 #include "services/FirebaseStarter.h"
 #include "services/VexaRemote.h"
@@ -12,6 +13,7 @@ void registerServicesComponents() {
   r.add<VexaRemote>("VexaRemote");
   r.add<FirebaseRemote>("FirebaseRemote");
   r.add<FirebaseStarter>("FirebaseStarter");
+  r.add<AnalyticsSender>("AnalyticsSender");
 }
 
 }  // namespace fw

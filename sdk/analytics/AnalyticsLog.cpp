@@ -1,7 +1,7 @@
 #include "sdk/analytics/AnalyticsLog.h"
 
-#include <fstream>
-#include <system_error>
+#include <ctime>
+#include <stdexcept>
 
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
@@ -14,24 +14,45 @@ AnalyticsLog& AnalyticsLog::instance() {
   return log;
 }
 
+AnalyticsLog::~AnalyticsLog() { uploader_.stop(); }
+
 void AnalyticsLog::setFolder(const std::filesystem::path& folder) {
   folder_ = folder;
-  warned_ = false;
+  if (folder.empty()) {
+    queue_.close();
+  } else {
+    queue_.open(folder);
+  }
 }
 
-void AnalyticsLog::write(const std::string& client, nlohmann::json fields) {
+bool AnalyticsLog::startUpload(AnalyticsUploader::Settings settings, AnalyticsUploader::ConsentCheck consent) {
+  return uploader_.start(queue_, std::move(settings), std::move(consent));
+}
+
+void AnalyticsLog::stopUpload() { uploader_.stop(); }
+
+void AnalyticsLog::write(const std::string& client, nlohmann::ordered_json fields) {
+  if (!failingClient_.empty() && client == failingClient_)
+    throw std::runtime_error(str("analytics client \"", client, "\" failed"));
   fields["client"] = client;
   if (World::current() != nullptr) fields["t"] = Time::realtimeSinceStartup();
+  fields["ts"] = static_cast<long long>(std::time(nullptr));
   recent_.push_back(fields);
   while (recent_.size() > kKeptLines) recent_.pop_front();
-  if (folder_.empty()) return;
-  std::error_code ec;
-  std::filesystem::create_directories(folder_, ec);
-  std::ofstream out(folder_ / kFileName, std::ios::app);
-  if (!out || !(out << fields.dump() << '\n')) {
-    if (!warned_) Log::warn("ANALYTICS", str("cannot append to ", (folder_ / kFileName).string()));
-    warned_ = true;
+  if (!queue_.isOpen()) return;
+  std::string line = fields.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
+  if (setDepth_ > 0) {
+    heldLines_.push_back(std::move(line));
+  } else if (queue_.append(line)) {
+    uploader_.wake();
   }
+}
+
+void AnalyticsLog::endSet() {
+  if (setDepth_ == 0 || --setDepth_ > 0) return;
+  std::vector<std::string> lines;
+  lines.swap(heldLines_);
+  if (queue_.appendAll(lines)) uploader_.wake();
 }
 
 }  // namespace fw

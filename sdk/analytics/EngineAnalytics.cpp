@@ -5,7 +5,7 @@
 namespace fw {
 
 namespace {
-void level(const char* event, const nlohmann::json& id) {
+void level(const char* event, const nlohmann::ordered_json& id) {
   AnalyticsLog::instance().write("engine", {{"event", event}, {"level", id}});
 }
 }  // namespace
@@ -16,5 +16,17 @@ void EngineAnalytics::levelComplete(const std::string& name) { level("level_comp
 void EngineAnalytics::levelComplete(int index) { level("level_complete", index); }
 void EngineAnalytics::levelFail(const std::string& name) { level("level_fail", name); }
 void EngineAnalytics::levelFail(int index) { level("level_fail", index); }
+
+void EngineAnalytics::customEvent(const std::string& name, const EventData& data) {
+  nlohmann::ordered_json map = nlohmann::ordered_json::object();
+  for (const auto& [key, value] : data) {
+    if (const int* number = std::get_if<int>(&value)) {
+      map[key] = *number;
+    } else {
+      map[key] = std::get<std::string>(value);
+    }
+  }
+  AnalyticsLog::instance().write("engine", {{"event", name}, {"data", std::move(map)}});
+}
 
 }  // namespace fw

@@ -29,4 +29,8 @@ void ProgressionAnalytics::addProgressionEvent(Status status, const std::string&
                                  {{"status", statusName(status)}, {"progression01", progression01}, {"score", score}});
 }
 
+void ProgressionAnalytics::addProgressionEvent(Status status, const std::string& progression01) {
+  AnalyticsLog::instance().write("progression", {{"status", statusName(status)}, {"progression01", progression01}});
+}
+
 }  // namespace fw

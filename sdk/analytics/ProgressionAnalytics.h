@@ -11,6 +11,8 @@ class ProgressionAnalytics {
   static void initialize();
   static bool initialized();
   static void addProgressionEvent(Status status, const std::string& progression01, int score);
+  // The same event without a score.
+  static void addProgressionEvent(Status status, const std::string& progression01);
   static const char* statusName(Status status);
 };
 
