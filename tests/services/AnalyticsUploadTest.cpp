@@ -105,7 +105,8 @@ TEST_F(AnalyticsUploadTest, AFailedBatchIsSentAgainAfterABackOffThenTheRestFollo
   failuresLeft = 3;
   queueEvents(1, 5);
   ASSERT_TRUE(uploader.start(queue, settings(2), &AnalyticsSender::consentGiven));
-  runUntil([&] { return queue.count() == 0; });
+  // The worker empties the queue before it counts the batch as sent: wait for both.
+  runUntil([&] { return queue.count() == 0 && uploader.batchesSent() == 3; });
   const std::vector<Request> got = received();
   ASSERT_EQ(got.size(), 6u);
   const std::vector<std::vector<int>> batches = {{1, 2}, {1, 2}, {1, 2}, {1, 2}, {3, 4}, {5}};
