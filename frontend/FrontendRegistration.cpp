@@ -1,5 +1,6 @@
 #include "frontend/FrontendRegistration.h"
 
+#include "common/ShopLink.h"
 #include "engine/core/TypeRegistry.h"
 #include "frontend/AudioPanel.h"
 #include "frontend/ButtonClickSound.h"
@@ -34,6 +35,8 @@ void registerFrontendComponents() {
   r.add<MenuController>("MenuController");
   r.add<ModeSelection>("ModeSelection");
   r.add<SplashScreen>("SplashScreen");
+  // Rewarded videos (ads/) pay their coins through the bicycle screen.
+  ShopLink::connect(&CarSelection::grantCoins);
 }
 
 }  // namespace fw

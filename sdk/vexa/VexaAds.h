@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "sdk/houseads/AdCreative.h"
+#include "sdk/vexa/VexaPlacementContent.h"
 #include "sdk/vexa/VexaShowResult.h"
 
 namespace fw {
@@ -30,13 +31,19 @@ class VexaAds {
   static bool testMode();
   static const std::string& gameId();
   static bool isReady(const std::string& placementId);
-  // Shows a ready placement; false (finished Failed raised) when it is not ready.
-  static bool show(const std::string& placementId);
+  // Shows a ready placement; false (finished Failed raised) when it is not
+  // ready. A placement with a video plays it with a skip button: Finished
+  // when watched to its end, Skipped when skipped. `onFinished`, when given,
+  // hears this show's result once, before the listeners.
+  static bool show(const std::string& placementId, std::function<void(VexaShowResult)> onFinished = {});
+  // The placement's content: showable when the placement is ready.
+  static VexaPlacementContent getPlacementContent(const std::string& placementId);
   static void addStartedListener(StartedListener listener);
   static void addFinishedListener(FinishedListener listener);
 
-  // Test settings: marks a placement ready at once with `creative` (no load).
-  static void setReadyForTest(const std::string& placementId, bool ready);
+  // Test settings: marks a placement ready at once (no load), showing a card,
+  // or `video` (a full path) when given.
+  static void setReadyForTest(const std::string& placementId, bool ready, const std::string& video = {});
   static int showCount();
   static void reset();
 };
