@@ -141,9 +141,11 @@ void VexaAds::addFinishedListener(FinishedListener listener) {
   if (listener) state().finished.push_back(std::move(listener));
 }
 
-void VexaAds::setReadyForTest(const std::string& placementId, bool ready, const std::string& video) {
+void VexaAds::setReadyForTest(const std::string& placementId, bool ready, const std::string& video,
+                              float closeAfterSeconds) {
   Placement& p = state().placements[placementId];
   p.video = video;
+  p.closeAfter = closeAfterSeconds;
   p.ready = ready;
   p.loading = !ready;  // a placement marked not ready stays so (it does not load)
   p.creative.id = placementId;

@@ -42,8 +42,10 @@ class VexaAds {
   static void addFinishedListener(FinishedListener listener);
 
   // Test settings: marks a placement ready at once (no load), showing a card,
-  // or `video` (a full path) when given.
-  static void setReadyForTest(const std::string& placementId, bool ready, const std::string& video = {});
+  // or `video` (a full path) when given, with its close (or skip) button
+  // after `closeAfterSeconds`.
+  static void setReadyForTest(const std::string& placementId, bool ready, const std::string& video = {},
+                              float closeAfterSeconds = kImageSeconds);
   static int showCount();
   static void reset();
 };
