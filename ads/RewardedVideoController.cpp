@@ -175,7 +175,7 @@ void RewardedVideoController::ShowRewardedVideo(const std::string& whichReward) 
       if (order == "AU" || order == "UA") Log::info("ADS", "ShowRewardedVideo: no rewarded video is ready yet");
       if (!isReward) pendingName_.clear();
       // Whatever was not ready is asked for again, so a later press can show.
-      if (!whichAd || (!whichAd->isLoaded() && !whichAd->showing())) requestDue_ = true;
+      if (!whichAd || (!whichAd->isLoaded() && !whichAd->loading() && !whichAd->showing())) requestDue_ = true;
     }
   } catch (const std::exception& e) {
     Log::error("ADS", str("ShowRewardedVideo failed: ", e.what()));

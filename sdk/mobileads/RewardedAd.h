@@ -33,6 +33,7 @@ class RewardedAd : public std::enable_shared_from_this<RewardedAd> {
 
   void loadAd(const AdRequest& request);
   bool isLoaded() const { return loaded_; }
+  bool loading() const { return loading_; }
   // Returns at once; the outcome arrives through the events.
   void show();
   bool showing() const { return showing_; }
