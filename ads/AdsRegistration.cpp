@@ -6,6 +6,9 @@
 #include "ads/BannerHider.h"
 #include "ads/BannerTransformer.h"
 #include "ads/PanelAdsController.h"
+#include "ads/RewardedVideoButton.h"
+#include "ads/RewardedVideoController.h"
+#include "ads/RewardedVideoManager.h"
 #include "engine/core/TypeRegistry.h"
 
 namespace fw {
@@ -18,6 +21,9 @@ void registerAdsComponents() {
   r.add<PanelAdsController>("PanelAdsController");
   r.add<BannerTransformer>("BannerTransformer");
   r.add<BannerHider>("BannerHider");
+  r.add<RewardedVideoController>("RewardedVideoController");
+  r.add<RewardedVideoManager>("RewardedVideoManager");
+  r.add<RewardedVideoButton>("RewardedVideoButton");
 }
 
 }  // namespace fw

@@ -41,6 +41,8 @@ FIGURES = [
     # the front brake's stop from 30 km/h after full-power pedalling.
     ("coast_decel_mps2", "BM_BikeHandling", "m/s2", lambda b: b["coast_decel_mps2"]),
     ("brake_after_full_power_m", "BM_BikeHandling", "m", lambda b: b["brake_after_full_power_m"]),
+    # One frame of the splash video decoded and converted at its own size (goal well under 1/24 s).
+    ("video_decode_ms_per_frame", "BM_VideoDecode", "ms", lambda b: real_time(b, "ms")),
 ]
 
 

@@ -1,5 +1,6 @@
 #include "frontend/FrontendRegistration.h"
 
+#include "common/ShopLink.h"
 #include "engine/core/TypeRegistry.h"
 #include "frontend/AudioPanel.h"
 #include "frontend/ButtonClickSound.h"
@@ -38,6 +39,8 @@ void registerFrontendComponents() {
   r.add<SplashScreen>("SplashScreen");
   r.add<GDPRCompliance>("GDPRCompliance");
   r.add<ConsentSettings>("ConsentSettings");
+  // Rewarded videos (ads/) pay their coins through the bicycle screen.
+  ShopLink::connect(&CarSelection::grantCoins);
 }
 
 }  // namespace fw

@@ -24,6 +24,9 @@ std::string_view sourcePath(const char* file) {
   constexpr std::string_view kRoot(FW_SOURCE_DIR "/");
   if (path.substr(0, kRoot.size()) == kRoot) path.remove_prefix(kRoot.size());
 #endif
+  // A compiler cache with a base folder (ccache's base_dir) compiles with
+  // paths relative to the build folder: "../engine/core/World.cpp".
+  while (path.substr(0, 3) == "../") path.remove_prefix(3);
   return path;
 }
 

@@ -135,6 +135,14 @@ bool AdInventory::loadText(const std::string& text, const std::string& fileName,
         }
         spec.closeAfterSeconds = c.get<double>();
       }
+      if (u.contains("video")) {
+        const std::string video = readText(u["video"], at + "/video");
+        if (video.empty() || video.front() == '/' || video.find("..") != std::string::npos ||
+            video.find(':') != std::string::npos) {
+          refuse(at + "/video", "a video path below content/, such as \"video/reward.ogv\"");
+        }
+        spec.video = Content::path(video).string();
+      }
       units[id] = spec;
     }
   } catch (const Refusal& r) {
@@ -194,6 +202,7 @@ AdInventory::Decision AdInventory::decide(const std::string& unitId) {
   }
   d.latencySeconds = spec->latencySeconds;
   d.closeAfterSeconds = spec->closeAfterSeconds;
+  d.video = spec->video;
   std::uniform_real_distribution<double> roll(0.0, 1.0);
   // Rolls only for rates strictly between 0 and 1, so 0 and 1 are certain.
   auto hit = [&](double rate) { return rate >= 1.0 || (rate > 0.0 && roll(random_) < rate); };

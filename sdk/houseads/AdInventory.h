@@ -10,7 +10,10 @@
 //                              "image": "ads/cards/x.png", "colour": "#1e5c9e" } },
 //     "units": { "<unit id>": { "creatives": ["<id>", ...], "fillRate": 1.0,
 //                               "latencySeconds": 0.5, "failureRate": 0.0,
-//                               "closeAfterSeconds": 3 } } }
+//                               "closeAfterSeconds": 3,
+//                               "video": "video/reward.ogv" } } }
+// A unit with a video (a rewarded unit) plays it full screen; its
+// closeAfterSeconds is then when the skip button shows.
 // A file that does not parse, or holds a value of the wrong kind or out of
 // range, is refused as a whole with the file and position (or JSON path) of
 // the fault; the inventory is then empty and the game runs on with no ads.
@@ -56,6 +59,7 @@ class AdInventory {
     double latencySeconds = 0.0;      // negative: the request never answers
     AdCreative creative;              // when filled
     double closeAfterSeconds = -1.0;  // the unit's count-down; negative: the network's own
+    std::string video;                // full path of the unit's video; empty: a card
     std::string message;              // why not, when not filled
   };
   Decision decide(const std::string& unitId);

@@ -13,6 +13,7 @@ struct AdUnitSpec {
   double latencySeconds = 0.5;         // real seconds from request to answer; negative: never answers
   double failureRate = 0.0;            // 0..1: share of requests that fail with a network error
   double closeAfterSeconds = -1.0;     // real seconds before the close button; negative: the network's own
+  std::string video;                   // full path of the video a rewarded unit plays (Ogg Theora); empty: a card
 };
 
 }  // namespace fw

@@ -16,6 +16,7 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
+#include "engine/video/VideoPlayer.h"
 
 namespace fw {
 
@@ -127,23 +128,11 @@ bool HouseAdStage::showInterstitial(const AdCreative& creative, float closeDelay
     press->onClick.addListener([onClicked]() { onClicked(); });
   }
   countdown_ = label(screen, "Countdown", "", 40, TextAnchor::UpperRight, {0.8f, 0.9f}, {0.995f, 0.99f});
-  GameObject* close = child(screen, "Close");
-  auto* closeRt = close->addComponent<RectTransform>();
-  closeRt->anchorMin = closeRt->anchorMax = {1.0f, 1.0f};
-  closeRt->pivot = {1.0f, 1.0f};
-  closeRt->anchoredPosition = {-24.0f, -24.0f};
-  closeRt->sizeDelta = {110.0f, 110.0f};
-  auto* closeImg = close->addComponent<Image>();
-  closeImg->color = Color{0.92f, 0.92f, 0.92f, 1.0f};
-  auto* cross = label(close, "X", "X", 60, TextAnchor::MiddleCenter, {0.0f, 0.0f}, {1.0f, 1.0f});
-  cross->color = Color{0.1f, 0.1f, 0.1f, 1.0f};
-  auto* button = close->addComponent<Button>();
-  button->onClick.addListener([this]() { closeInterstitial(); });
-  close->setActive(false);
-  closeObject_ = close;
+  buildCloseButton(screen, "X", {110.0f, 110.0f});
   interstitial_ = screen;
 
   showing_ = true;
+  videoMode_ = false;
   closeAt_ = clock_ + std::max(0.0f, closeDelaySeconds);
   onClosed_ = std::move(onClosed);
   savedTimeScale_ = Time::timeScale();
@@ -153,6 +142,78 @@ bool HouseAdStage::showInterstitial(const AdCreative& creative, float closeDelay
   Log::info("ADS", str("house interstitial \"", creative.id, "\" shown; close in ", closeDelaySeconds, " s"));
   return true;
 }
+
+void HouseAdStage::buildCloseButton(GameObject* screen, const std::string& text, glm::vec2 size) {
+  GameObject* close = child(screen, "Close");
+  auto* closeRt = close->addComponent<RectTransform>();
+  closeRt->anchorMin = closeRt->anchorMax = {1.0f, 1.0f};
+  closeRt->pivot = {1.0f, 1.0f};
+  closeRt->anchoredPosition = {-24.0f, -24.0f};
+  closeRt->sizeDelta = size;
+  auto* closeImg = close->addComponent<Image>();
+  closeImg->color = Color{0.92f, 0.92f, 0.92f, 1.0f};
+  auto* cross =
+      label(close, "X", text, text.size() > 1 ? 44 : 60, TextAnchor::MiddleCenter, {0.0f, 0.0f}, {1.0f, 1.0f});
+  cross->color = Color{0.1f, 0.1f, 0.1f, 1.0f};
+  auto* button = close->addComponent<Button>();
+  button->onClick.addListener([this]() { closeInterstitial(); });
+  close->setActive(false);
+  closeObject_ = close;
+}
+
+bool HouseAdStage::showRewardedVideo(const std::string& videoFile, float skipDelaySeconds,
+                                     std::function<void(bool watched)> onClosed) {
+  if (showing_) return false;
+  GameObject* screen = child(gameObject(), "RewardedVideo");
+  stretch(screen);
+  auto* backdrop = screen->addComponent<Image>();
+  backdrop->color = Color{0.0f, 0.0f, 0.0f, 1.0f};
+  // Inactive until its fields are set, so it does not start on an empty file.
+  GameObject* picture = child(screen, "Video");
+  picture->setActive(false);
+  stretch(picture);
+  auto* player = picture->addComponent<VideoPlayer>();
+  player->file = videoFile;
+  player->playOnAwake = false;
+  player->onEnd.addListener([this]() {
+    watched_ = true;
+    if (videoMode_ && showing_) finishClose();
+  });
+  player->onError.addListener([this]() {
+    watched_ = false;
+    if (videoMode_ && showing_ && !startingVideo_) finishClose();
+  });
+  video_ = player;
+  countdown_ = label(screen, "Countdown", "", 40, TextAnchor::UpperLeft, {0.01f, 0.9f}, {0.5f, 0.99f});
+  label(screen, "Tag", "AD", 28, TextAnchor::LowerLeft, {0.01f, 0.01f}, {0.2f, 0.08f});
+  buildCloseButton(screen, "Skip", {220.0f, 100.0f});
+  interstitial_ = screen;
+
+  showing_ = true;
+  videoMode_ = true;
+  watched_ = false;
+  closeAt_ = clock_ + std::max(0.0f, skipDelaySeconds);
+  onVideoClosed_ = std::move(onClosed);
+  savedTimeScale_ = Time::timeScale();
+  savedAudioPause_ = AudioListener::pause();
+  Time::setTimeScale(0.0f);
+  AudioListener::setPause(true);
+  Log::info("ADS", str("rewarded video \"", videoFile, "\" shown; skip in ", skipDelaySeconds, " s"));
+  picture->setActive(true);
+  startingVideo_ = true;
+  player->Play();
+  startingVideo_ = false;
+  if (player->ended()) {
+    // The file cannot play: nothing was shown, the caller hears "not shown".
+    Log::warn("ADS", str("rewarded video \"", videoFile, "\" cannot play; not shown"));
+    onVideoClosed_ = nullptr;
+    finishClose();
+    return false;
+  }
+  return true;
+}
+
+VideoPlayer* HouseAdStage::videoPlayer() const { return videoMode_ && showing_ ? video_.get() : nullptr; }
 
 bool HouseAdStage::closeButtonShowing() const {
   GameObject* close = closeObject_.get();
@@ -179,9 +240,21 @@ void HouseAdStage::finishClose() {
   interstitial_ = nullptr;
   closeObject_ = nullptr;
   countdown_ = nullptr;
+  if (VideoPlayer* player = video_.get()) player->Stop();
+  video_ = nullptr;
   // The game goes on exactly as it was when the ad opened.
   Time::setTimeScale(savedTimeScale_);
   AudioListener::setPause(savedAudioPause_);
+  if (videoMode_) {
+    videoMode_ = false;
+    const bool watched = watched_;
+    watched_ = false;
+    Log::info("ADS", watched ? "rewarded video watched to its end" : "rewarded video closed before its end");
+    auto closed = std::move(onVideoClosed_);
+    onVideoClosed_ = nullptr;
+    if (closed) closed(watched);
+    return;
+  }
   Log::info("ADS", "house interstitial closed");
   auto closed = std::move(onClosed_);
   onClosed_ = nullptr;
@@ -225,8 +298,14 @@ void HouseAdStage::update() {
   }
   if (!showing_) return;
   if (Text* count = countdown_.get()) {
-    const double left = closeAt_ - clock_;
-    count->text = left > 0.0 ? str(static_cast<int>(std::ceil(left))) : std::string();
+    if (videoMode_) {
+      VideoPlayer* player = video_.get();
+      const double left = player ? player->playback().duration() - player->playback().time() : 0.0;
+      count->text = left > 0.0 ? str("Reward in ", static_cast<int>(std::ceil(left))) : std::string();
+    } else {
+      const double left = closeAt_ - clock_;
+      count->text = left > 0.0 ? str(static_cast<int>(std::ceil(left))) : std::string();
+    }
   }
   GameObject* close = closeObject_.get();
   if (close != nullptr && !close->activeSelf() && clock_ >= closeAt_) {
@@ -339,6 +418,8 @@ int HouseAdStage::visibleBannerCount() const {
 
 void HouseAdStage::onDestroy() {
   if (showing_) {
+    videoMode_ = false;
+    onVideoClosed_ = nullptr;
     Time::setTimeScale(savedTimeScale_);
     AudioListener::setPause(savedAudioPause_);
     showing_ = false;

@@ -14,6 +14,14 @@
 // wish for the close. The count-down runs in real time, so it ends under
 // the paused clock.
 //
+// Rewarded video: the same pause and backdrop, with the unit's video full
+// screen (engine/video), "Reward in N" counting the seconds the video has
+// left, and a Skip button that shows after the unit's delay. The video played
+// to its end closes the ad as watched; Skip (its button, or Enter / Esc once
+// it shows) closes it as skipped and pays nothing; a video that cannot play
+// closes it at once as not watched. The sound plays through the game's
+// paused audio.
+//
 // Banners: one strip per banner view, at one of the seven positions, sized
 // in density-independent units (1 unit = 2 canvas reference units, so a
 // 320 × 50 banner is 640 × 100 on the 1920 × 1080 reference) and scaled with
@@ -38,6 +46,7 @@ namespace fw {
 
 class Button;
 class Text;
+class VideoPlayer;
 
 class HouseAdStage : public Component {
  public:
@@ -59,6 +68,14 @@ class HouseAdStage : public Component {
   // False (nothing shown) while another interstitial is up.
   bool showInterstitial(const AdCreative& creative, float closeDelaySeconds, std::function<void()> onClosed,
                         std::function<void()> onClicked = {});
+  // Shows `videoFile` full screen as a rewarded video; `onClosed(watched)`
+  // runs when it ends. False (nothing shown, no callback) while another ad
+  // is up or when the file cannot play.
+  bool showRewardedVideo(const std::string& videoFile, float skipDelaySeconds,
+                         std::function<void(bool watched)> onClosed);
+  bool videoShowing() const { return showing_ && videoMode_; }
+  // The rewarded video's player while one is up (tests); null otherwise.
+  VideoPlayer* videoPlayer() const;
   bool interstitialShowing() const { return showing_; }
   bool closeButtonShowing() const;
   // Closes the shown interstitial as its button would; false when none is up
@@ -100,6 +117,7 @@ class HouseAdStage : public Component {
   GameObject* makeCard(GameObject* parent, const std::string& name, const AdCreative& creative);
   static void place(GameObject* view, glm::vec2 sizeUnits, int position);
   void finishClose();
+  void buildCloseButton(GameObject* screen, const std::string& label, glm::vec2 size);
   void holdPause();
 
   static Ref<HouseAdStage> instance_;
@@ -115,6 +133,11 @@ class HouseAdStage : public Component {
   float savedTimeScale_ = 1.0f;
   bool savedAudioPause_ = false;
   std::function<void()> onClosed_;
+  bool videoMode_ = false;
+  bool watched_ = false;
+  bool startingVideo_ = false;
+  Ref<VideoPlayer> video_;
+  std::function<void(bool)> onVideoClosed_;
 };
 
 }  // namespace fw

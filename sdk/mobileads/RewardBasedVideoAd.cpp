@@ -26,6 +26,8 @@ void RewardBasedVideoAd::loadAd(const AdRequest& /*request*/, const std::string&
     if (d.outcome == AdInventory::Decision::Outcome::Filled) {
       v->loaded_ = true;
       v->creative_ = d.creative;
+      v->video_ = d.video;
+      if (d.closeAfterSeconds >= 0.0) v->skipAfter_ = static_cast<float>(d.closeAfterSeconds);
       v->OnAdLoaded.raise(AdEventArgs{v->unitId_, {}});
     } else {
       v->OnAdFailedToLoad.raise(AdEventArgs{v->unitId_, d.message});
@@ -37,14 +39,17 @@ bool RewardBasedVideoAd::show() {
   HouseAdStage* stage = HouseAdStage::get();
   if (!loaded_ || stage == nullptr) return false;
   std::weak_ptr<RewardBasedVideoAd> self = weak_from_this();
-  const bool shown = stage->showInterstitial(creative_, kVideoSeconds, [self]() {
+  auto closed = [self](bool watched) {
     auto v = self.lock();
     if (!v) return;
     v->loaded_ = false;
-    // The close button shows only once the video has run, so a closed video was watched.
-    v->OnAdRewarded.raise(AdEventArgs{v->unitId_, "cash"});
+    // Only a video watched to its end rewards; a skipped one just closes.
+    if (watched) v->OnAdRewarded.raise(AdEventArgs{v->unitId_, "cash"});
     v->OnAdClosed.raise(AdEventArgs{v->unitId_, {}});
-  });
+  };
+  // A unit without a video shows its card, whose close button comes once it has run.
+  const bool shown = video_.empty() ? stage->showInterstitial(creative_, kVideoSeconds, [closed]() { closed(true); })
+                                    : stage->showRewardedVideo(video_, skipAfter_, closed);
   if (!shown) return false;
   OnAdOpening.raise(AdEventArgs{unitId_, {}});
   OnAdStarted.raise(AdEventArgs{unitId_, {}});

@@ -37,6 +37,8 @@ class RewardBasedVideoAd : public std::enable_shared_from_this<RewardBasedVideoA
  private:
   std::string unitId_;
   AdCreative creative_;
+  std::string video_;  // the unit's video; empty: its card
+  float skipAfter_ = kVideoSeconds;
   bool loading_ = false;
   bool loaded_ = false;
   int loadCalls_ = 0;

@@ -15,6 +15,7 @@ struct Placement {
   bool loading = false;
   AdCreative creative;
   float closeAfter = VexaAds::kImageSeconds;
+  std::string video;  // full path; empty: the creative's card
 };
 
 struct State {
@@ -50,6 +51,7 @@ void load(const std::string& id) {
     if (d.outcome == AdInventory::Decision::Outcome::Filled) {
       pl.ready = true;
       pl.creative = d.creative;
+      pl.video = d.video;
       if (d.closeAfterSeconds >= 0.0) pl.closeAfter = static_cast<float>(d.closeAfterSeconds);
     } else {
       Log::info("ADS", str("Vexa placement \"", id, "\": ", d.message));
@@ -57,7 +59,8 @@ void load(const std::string& id) {
   });
 }
 
-void finish(const std::string& id, VexaShowResult result) {
+void finish(const std::string& id, VexaShowResult result, const std::function<void(VexaShowResult)>& onFinished = {}) {
+  if (onFinished) onFinished(result);
   const auto listeners = state().finished;
   for (const auto& l : listeners) l(id, result);
 }
@@ -90,23 +93,32 @@ bool VexaAds::isReady(const std::string& placementId) {
   return it != s.placements.end() && it->second.ready;
 }
 
-bool VexaAds::show(const std::string& placementId) {
+bool VexaAds::show(const std::string& placementId, std::function<void(VexaShowResult)> onFinished) {
   State& s = state();
   HouseAdStage* stage = HouseAdStage::get();
   auto it = s.placements.find(placementId);
   if (!s.initialized || stage == nullptr || it == s.placements.end() || !it->second.ready) {
-    finish(placementId, VexaShowResult::Failed);
+    finish(placementId, VexaShowResult::Failed, onFinished);
     return false;
   }
   const float seconds = it->second.closeAfter;
   const int generation = s.generation;
-  const bool shown = stage->showInterstitial(it->second.creative, seconds, [placementId, generation]() {
-    if (state().generation != generation) return;
-    finish(placementId, VexaShowResult::Finished);
-    load(placementId);  // the network loads the next one itself
-  });
+  bool shown = false;
+  if (!it->second.video.empty()) {
+    shown = stage->showRewardedVideo(it->second.video, seconds, [placementId, generation, onFinished](bool watched) {
+      if (state().generation != generation) return;
+      finish(placementId, watched ? VexaShowResult::Finished : VexaShowResult::Skipped, onFinished);
+      load(placementId);  // the network loads the next one itself
+    });
+  } else {
+    shown = stage->showInterstitial(it->second.creative, seconds, [placementId, generation, onFinished]() {
+      if (state().generation != generation) return;
+      finish(placementId, VexaShowResult::Finished, onFinished);
+      load(placementId);
+    });
+  }
   if (!shown) {
-    finish(placementId, VexaShowResult::Failed);
+    finish(placementId, VexaShowResult::Failed, onFinished);
     return false;
   }
   it->second.ready = false;
@@ -114,6 +126,11 @@ bool VexaAds::show(const std::string& placementId) {
   const auto listeners = s.started;
   for (const auto& l : listeners) l(placementId);
   return true;
+}
+
+VexaPlacementContent VexaAds::getPlacementContent(const std::string& placementId) {
+  return VexaPlacementContent(
+      placementId, isReady(placementId) ? VexaPlacementContent::Type::ShowableAd : VexaPlacementContent::Type::NoFill);
 }
 
 void VexaAds::addStartedListener(StartedListener listener) {
@@ -124,8 +141,11 @@ void VexaAds::addFinishedListener(FinishedListener listener) {
   if (listener) state().finished.push_back(std::move(listener));
 }
 
-void VexaAds::setReadyForTest(const std::string& placementId, bool ready) {
+void VexaAds::setReadyForTest(const std::string& placementId, bool ready, const std::string& video,
+                              float closeAfterSeconds) {
   Placement& p = state().placements[placementId];
+  p.video = video;
+  p.closeAfter = closeAfterSeconds;
   p.ready = ready;
   p.loading = !ready;  // a placement marked not ready stays so (it does not load)
   p.creative.id = placementId;

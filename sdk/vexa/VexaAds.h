@@ -13,6 +13,7 @@
 
 #include "sdk/houseads/AdCreative.h"
 #include "sdk/vexa/VexaMetaData.h"
+#include "sdk/vexa/VexaPlacementContent.h"
 #include "sdk/vexa/VexaShowResult.h"
 
 namespace fw {
@@ -31,16 +32,24 @@ class VexaAds {
   static bool testMode();
   static const std::string& gameId();
   static bool isReady(const std::string& placementId);
-  // Shows a ready placement; false (finished Failed raised) when it is not ready.
-  static bool show(const std::string& placementId);
+  // Shows a ready placement; false (finished Failed raised) when it is not
+  // ready. A placement with a video plays it with a skip button: Finished
+  // when watched to its end, Skipped when skipped. `onFinished`, when given,
+  // hears this show's result once, before the listeners.
+  static bool show(const std::string& placementId, std::function<void(VexaShowResult)> onFinished = {});
+  // The placement's content: showable when the placement is ready.
+  static VexaPlacementContent getPlacementContent(const std::string& placementId);
   static void addStartedListener(StartedListener listener);
   static void addFinishedListener(FinishedListener listener);
   // Hands a metadata record to the network (consent: category "gdpr", entry
   // "consent" = "true" / "false"); callable before initialize.
   static void setMetaData(const VexaMetaData& metaData);
 
-  // Test settings: marks a placement ready at once with `creative` (no load).
-  static void setReadyForTest(const std::string& placementId, bool ready);
+  // Test settings: marks a placement ready at once (no load), showing a card,
+  // or `video` (a full path) when given, with its close (or skip) button
+  // after `closeAfterSeconds`.
+  static void setReadyForTest(const std::string& placementId, bool ready, const std::string& video = {},
+                              float closeAfterSeconds = kImageSeconds);
   static int showCount();
   static void reset();
 };

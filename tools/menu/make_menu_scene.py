@@ -263,8 +263,17 @@ def bicycle_screen():
                GREEN, anchor=(1, 0)),
         obj("NotEnoughCash", [rect((0.5, 1), pivot=(0.5, 1), pos=(0, -180), size=(820, 110)), image("#b3473bf0", False)],
             [obj("Text", [full(), text("Not enough coins yet: win levels to earn more", 36, bold=True)])], active=False),
-        heading("Bicycles"), back_button(p, 0), coin_badge(p), frame(),
+        heading("Bicycles"), back_button(p, 0), coin_badge(p), watch_video_button(p), frame(),
     ], active=False)
+
+
+def watch_video_button(p):
+    """The bicycle screen's "watch a video for coins": a rewarded video through the persistent
+    RewardedVideoController (the AdServices template); a video watched to its end pays 200 coins."""
+    b = button("Watch", (-320, 390), (440, 110), "Video: +200 coins",
+               [call(f"{p}/Watch", "RewardedVideoButton.Show")], BLUE, anchor=(1, 0), font=40)
+    b["components"].append({"type": "RewardedVideoButton", "whichReward": "cash"})
+    return b
 
 
 def settings_screen():
