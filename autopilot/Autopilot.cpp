@@ -112,7 +112,11 @@ void Autopilot::update() {
     return;
   }
   tapOpeningCard();
-  drive();
+  if (holdUpOnly) {
+    driveHoldUp();
+  } else {
+    drive();
+  }
 }
 
 void Autopilot::tapOpeningCard() {
@@ -279,6 +283,13 @@ void Autopilot::drive() {
                          " aim=", aim, " speed=", kmh, " target=", target, " planned=", planned,
                          " steer=", in.Horizontal, " pedal=", in.Vertical, airborne ? " air" : ""));
   }
+}
+
+void Autopilot::driveHoldUp() {
+  ControlInputs in;
+  in.Vertical = 1.0f;
+  hub_->assist = in;
+  hub_->merge();
 }
 
 Autopilot::TrackPose Autopilot::trackPose(const glm::vec3& local, const glm::vec3& forward) const {
