@@ -34,7 +34,8 @@ class Reader {
     level.file = file_;
     if (!doc.is_object()) fail("", "a level object", doc);
     keys(doc, "",
-         {"name", "timeLimit", "scenery", "track", "start", "finish", "course", "characters", "audiences", "place"});
+         {"name", "timeLimit", "scenery", "track", "start", "finish", "course", "characters", "audiences", "place",
+          "par"});
     level.name = std::filesystem::path(file_).stem().string();
     if (doc.contains("name")) {
       if (!doc["name"].is_string() || doc["name"].get<std::string>().empty()) fail("/name", "a name", doc["name"]);
@@ -52,6 +53,7 @@ class Reader {
         fail("/scenery", "\"meadow\" or \"sea\"", s);
       }
     }
+    level.par = number(doc, "", "par", 0, 0, 3600, "the autopilot's time in seconds");
     readTrack(doc, level);
     if (doc.contains("start")) {
       const json& s = doc["start"];

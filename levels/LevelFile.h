@@ -11,6 +11,7 @@
 //
 //   { "name": "Harbour Wall",              [the file name]
 //     "timeLimit": 90,                     1 .. 3600
+//     "par": 61.2,                         [0: no medals] the autopilot's time (s), levels/LevelMedals.h
 //     "scenery": "sea",                    ["meadow"] | "sea" (a causeway over water)
 //     "track": [                           one or more segments, end to end along +z
 //       { "length": 30 },                  length 1 .. 500

@@ -95,6 +95,7 @@ struct LevelSpec {
   std::string file;  // where it was read from, for messages
   std::string name;
   float timeLimit = 60.0f;  // seconds
+  float par = 0.0f;         // the autopilot's time over the level (s), for the medals; 0: none
   Scenery scenery = Scenery::Meadow;
   float startAt = 2.0f;
   float startOffset = 0.0f;
