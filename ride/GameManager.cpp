@@ -97,6 +97,13 @@ void GameManager::start() {
   // 8.
   if (levelText) levelText->text = str("Level: ", Prefs::getInt(PrefKeys::kLevel));
   if (levelNameText) levelNameText->text = riddenLevelName();
+  nameOpeningCard();
+}
+
+void GameManager::nameOpeningCard() {
+  if (!openingTitleText) return;
+  const std::string name = riddenLevelName();
+  if (!name.empty()) openingTitleText->text = str("Welcome to ", name, "!");
 }
 
 void GameManager::update() {
@@ -547,6 +554,7 @@ void GameManager::describe(Reflect<GameManager>& r) {
   r.field("failText", &GameManager::failText);
   r.field("speedText", &GameManager::speedText);
   r.field("levelNameText", &GameManager::levelNameText);
+  r.field("openingTitleText", &GameManager::openingTitleText);
   r.field("timerText", &GameManager::timerText);
   r.field("coinText", &GameManager::coinText);
   r.field("levelText", &GameManager::levelText);

@@ -93,6 +93,9 @@ class GameManager : public LevelLists {
   // scene, optional: the ridden level's name from its file ("Forest Trail"),
   // shown with the level number from the ride's start.
   Ref<Text> levelNameText;
+  // scene, optional: the opening card's title, which greets the rider with
+  // the level's name ("Welcome to Meadow Sprint!").
+  Ref<Text> openingTitleText;
 
   static GameManager* Instance();
   // The name in the file of the level switched on for this ride; "" when none.
@@ -187,6 +190,7 @@ class GameManager : public LevelLists {
   int rideMedal_ = 0;
   // Records this win's medal with the best time and words it for "Complete".
   void recordMedal(int mode, int level);
+  void nameOpeningCard();
   std::string medalLine();
 };
 
