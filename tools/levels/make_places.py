@@ -65,6 +65,9 @@ MATERIALS = {
                                                         "colors": ["#2d5f9a", "#264f82"]})},
     "containerGreen": {"material": mat("#ffffff", 0.2, {"procedural": "checker", "size": 64, "cells": 16,
                                                          "colors": ["#3d7f4a", "#336b3e"]})},
+    "bunting": {"material": mat("#ffffff", 0.2, {"procedural": "checker", "size": 64, "cells": 16,
+                                                  "colors": ["#e2483c", "#f2d04a"], "lineColor": "#2f6fb0",
+                                                  "lineWidth": 0.25})},
     "canvasStripes": {"material": mat("#ffffff", 0.1, {"procedural": "checker", "size": 32, "cells": 8,
                                                         "colors": ["#e2483c", "#f4f1ea"]})},
 }
@@ -120,10 +123,9 @@ PIECES = {
                          "position": [0, 0.8, 0.3], "rotation": [0, 180, 0]}]},
     "tent": {"parts": [cone(1.8, 2.2, "canvasStripes", [0, 1.1, 0], segments=8), cyl(0.05, 0.6, "steel", [0, 2.5, 0])]},
     "marquee": {"parts": [box([4, 2.2, 3], "white", [0, 1.1, 0]), cone(3.0, 1.4, "canvasStripes", [0, 2.9, 0], segments=4)]},
-    "bunting": {"parts": [cyl(0.05, 3.0, "white", [-3, 1.5, 0]), cyl(0.05, 3.0, "white", [3, 1.5, 0]),
-                          box([6, 0.02, 0.02], "white", [0, 2.9, 0])] +
-                         [box([0.35, 0.35, 0.02], ["red", "yellow", "blue", "green"][i % 4],
-                              [-2.6 + i * 0.58, 2.7, 0], [0, 0, 45]) for i in range(10)]},
+    # One strip of flags between two poles (a striped band, not one part per flag).
+    "bunting": {"parts": [cyl(0.05, 3.0, "white", [-3, 1.5, 0], segments=6), cyl(0.05, 3.0, "white", [3, 1.5, 0], segments=6),
+                          box([6, 0.3, 0.02], "bunting", [0, 2.75, 0])]},
     "rock": {"parts": [sphere(0.9, "greyStone", [0, 0.3, 0], [1.3, 0.7, 1.0]),
                        sphere(0.5, "greyStone", [0.8, 0.2, 0.3])]},
     "boulder": {"parts": [sphere(1.6, "rock", [0, 0.7, 0], [1.2, 0.8, 1.0])]},
