@@ -208,7 +208,7 @@ class Writer {
   // one, else the checkered slab of its scenery.
   json surfaceMaterial(std::size_t index, float width, float length) const {
     if (place_ && !place_->surfaceMaterial.is_null()) {
-      return LevelScenery::tiled(place_->surfaceMaterial, width, length, place_->surfaceTile);
+      return LevelScenery::tiled(place_->surfaceMaterial, width, length, place_->surfaceAcross, place_->surfaceTile);
     }
     const char* a = index % 2 == 0 ? palette_.trackA : palette_.trackB;
     const char* b = index % 2 == 0 ? palette_.trackB : palette_.trackA;

@@ -153,7 +153,7 @@ nlohmann::json LevelPlaceBuilder::terrain() const {
   json o = object("Terrain", glm::vec3(mid.x, groundTop_ - 0.02f, mid.y));
   json material =
       LevelScenery::tiled(place_.groundMaterial.is_null() ? json{{"color", "#7fae5e"}} : place_.groundMaterial, size.x,
-                          size.y, place_.groundTile);
+                          size.y, place_.groundTile, place_.groundTile);
   o["components"].push_back({{"type", "MeshRenderer"},
                              {"mesh",
                               {{"shape", "heightfield"},

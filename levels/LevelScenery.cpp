@@ -108,9 +108,10 @@ nlohmann::json LevelScenery::material(const nlohmann::json& nameOrMaterial) {
   return it->value("material", json{{"color", "#ff00ff"}});
 }
 
-nlohmann::json LevelScenery::tiled(const nlohmann::json& material, float width, float length, float tile) {
+nlohmann::json LevelScenery::tiled(const nlohmann::json& material, float width, float length, float across,
+                                   float along) {
   json m = material;
-  if (m.contains("texture")) m["tiling"] = json::array({width / tile, length / tile});
+  if (m.contains("texture")) m["tiling"] = json::array({width / across, length / along});
   return m;
 }
 
@@ -131,6 +132,10 @@ std::shared_ptr<const LevelScenery> LevelScenery::read(const nlohmann::json& pla
       tile = materials[name].value("tile", tile);
     };
     pick("surface", "", out->surfaceMaterial, out->surfaceTile);
+    out->surfaceAcross = out->surfaceTile;
+    if (place.contains("surface") && place["surface"].is_string()) {
+      out->surfaceAcross = materials[place["surface"].get<std::string>()].value("across", out->surfaceTile);
+    }
     pick("ground", sea ? "sand" : "grass", out->groundMaterial, out->groundTile);
     float railTile = 1.0f;
     pick("rail", "wood", out->railMaterial, railTile);

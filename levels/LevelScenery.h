@@ -60,7 +60,8 @@ class LevelScenery {
   std::string sky;
   nlohmann::json skyPreset;        // places.json "skies/<sky>"
   nlohmann::json surfaceMaterial;  // null: the scenery's checker
-  float surfaceTile = 4.0f;        // m per texture repeat
+  float surfaceTile = 4.0f;        // m per texture repeat along the track
+  float surfaceAcross = 4.0f;      // m per texture repeat across it (a material's "across", else its "tile")
   nlohmann::json groundMaterial;
   float groundTile = 8.0f;
   float hills = 10.0f;
@@ -83,8 +84,8 @@ class LevelScenery {
   static nlohmann::json material(const nlohmann::json& nameOrMaterial);
 
   // A vocabulary material spread over a `width` × `length` m face, one
-  // texture repeat every `tile` m.
-  static nlohmann::json tiled(const nlohmann::json& material, float width, float length, float tile);
+  // texture repeat every `across` m of the width and `along` m of the length.
+  static nlohmann::json tiled(const nlohmann::json& material, float width, float length, float across, float along);
 };
 
 }  // namespace fw

@@ -20,15 +20,17 @@ def mat(colour, gloss=0.1, texture=None, emission=None):
 MATERIALS = {
     # Riding surfaces and ground (tile: metres per texture repeat).
     "asphalt": {"tile": 6, "material": mat("#ffffff", 0.15, noise("#4a4d52", "#5d6066", 14))},
-    "planks": {"tile": 3, "material": mat("#ffffff", 0.1, {"procedural": "checker", "size": 64, "cells": 4,
-                                                            "colors": ["#a77b4f", "#95693f"],
-                                                            "lineColor": "#4a3320", "lineWidth": 0.06})},
+    # Boards across the track: a two-cell checker of which less than half its width
+    # shows across any track (one column), so its rows are boards 0.25 m wide.
+    "planks": {"tile": 0.5, "across": 12, "material": mat("#ffffff", 0.1, {"procedural": "checker", "size": 64, "cells": 2,
+                                                                           "colors": ["#a77b4f", "#8a603c"],
+                                                                           "lineColor": "#4a3320", "lineWidth": 0.08})},
     "gravel": {"tile": 4, "material": mat("#ffffff", 0.05, noise("#9c9182", "#b8ad9c", 24, seed=3))},
     "dirt": {"tile": 6, "material": mat("#ffffff", 0.02, noise("#7a5a3a", "#92704c", 10, seed=4))},
     "stone": {"tile": 4, "material": mat("#ffffff", 0.1, {"procedural": "checker", "size": 64, "cells": 2,
                                                            "colors": ["#8e8c86", "#7f7d77"],
                                                            "lineColor": "#5b5954", "lineWidth": 0.05})},
-    "concrete": {"tile": 5, "material": mat("#ffffff", 0.12, noise("#a9aaa6", "#bcbdb8", 18, seed=5))},
+    "concrete": {"tile": 5, "material": mat("#ffffff", 0.12, noise("#8d8e8a", "#a09f99", 18, seed=5))},
     "grass": {"tile": 14, "material": mat("#ffffff", 0.0, noise("#5f9a45", "#79b257", 6, seed=6))},
     "meadowGrass": {"tile": 14, "material": mat("#ffffff", 0.0, noise("#86a84a", "#a3bf5c", 5, seed=7))},
     "forestFloor": {"tile": 12, "material": mat("#ffffff", 0.0, noise("#4f6b35", "#6b5a3a", 7, seed=8))},
