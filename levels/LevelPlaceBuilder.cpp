@@ -17,6 +17,7 @@ constexpr float kTerrainCell = 8.0f;     // m between terrain heights
 constexpr int kMaxTerrainSide = 160;     // heights along one side of the grid
 constexpr float kTrackClearance = 0.6f;  // m a piece keeps from the track's edge
 constexpr float kNoiseCell = 45.0f;      // m across one hill of the terrain's noise
+constexpr float kPlinthAbove = 0.4f;     // m a plinth stands above the water
 
 json vec(const glm::vec3& v) { return json::array({v.x, v.y, v.z}); }
 
@@ -200,6 +201,12 @@ nlohmann::json LevelPlaceBuilder::pieces() const {
         // Not on another stretch of the track (a bend coming back past it).
         if (distanceToTrack(p.x, p.z) < s.width / 2 + kTrackClearance) continue;
         p.y = floats ? waterY_ : terrainHeight(p.x, p.z);
+        // A piece that stands on ground, where the ground lies under water,
+        // stands on a plinth of stone (a little island in a park's lake)
+        // that rises from the bed to just above the surface.
+        const bool plinth = !floats && p.y < waterY_ + kPlinthAbove;
+        const float bed = p.y;
+        if (plinth) p.y = waterY_ + kPlinthAbove;
         if (built >= LevelScenery::kMaxPieces) {
           Log::warn("LEVEL",
                     str(level_.file, ": more than ", LevelScenery::kMaxPieces, " set pieces; the rest left out"));
@@ -208,6 +215,20 @@ nlohmann::json LevelPlaceBuilder::pieces() const {
         ++built;
         json o = object(str(row.piece, "_", r + 1, "_", ++n), p, glm::vec3(0.0f, yaw, 0.0f));
         if (scale != 1.0f) o["scale"] = vec(glm::vec3(scale));
+        if (plinth) {
+          const json footprint = piece->value("footprint", json::array({2.0, 2.0}));
+          const float fx = footprint.is_array() && footprint.size() == 2 ? footprint[0].get<float>() : 2.0f;
+          const float fz = footprint.is_array() && footprint.size() == 2 ? footprint[1].get<float>() : 2.0f;
+          const float h = (p.y - bed) / scale;
+          o["children"].push_back(
+              {{"name", "Plinth"},
+               {"position", json::array({0.0, -h / 2, 0.0})},
+               {"components",
+                json::array({{{"type", "MeshRenderer"},
+                              {"mesh", {{"shape", "box"}, {"size", json::array({fx, h, fz})}}},
+                              {"material", LevelScenery::material(
+                                               level_.scenery == LevelSpec::Scenery::Sea ? "stone" : "grass")}}})}});
+        }
         const json& parts = piece->value("parts", json::array());
         for (std::size_t k = 0; k < parts.size(); ++k) {
           const json& part = parts[k];

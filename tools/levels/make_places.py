@@ -225,6 +225,17 @@ SKIES = {
         "sun": {"color": "#9aa2a8", "intensity": 1.0, "rotation": [60, 40, 0], "shadowStrength": 0.25}},
 }
 
+# Ground each piece covers (m, x and z), for the plinth it stands on where its
+# ground lies under water; 2 × 2 when not given.
+FOOTPRINTS = {"container": [2.6, 6.3], "containerStack": [5.2, 6.5], "crane": [5.0, 5.0], "lighthouse": [5.0, 5.0],
+              "fort": [17, 17], "shed": [5.4, 4.4], "stage": [8.4, 5.4], "hut": [3.4, 2.9], "windmill": [3.6, 3.6],
+              "carousel": [6.4, 6.4], "marquee": [4.4, 3.4], "tent": [3.8, 3.8], "pond": [7.2, 7.2],
+              "flowerBed": [3.2, 1.6], "bunting": [6.4, 0.6], "swing": [2.8, 1.6], "slide": [1.0, 3.6],
+              "fence": [2.8, 0.4], "bench": [1.8, 0.8], "boulder": [3.8, 3.2], "harbourWall": [3.2, 12.2]}
+for name, footprint in FOOTPRINTS.items():
+    PIECES[name]["footprint"] = footprint
+
+
 def main():
     out = {"comment": "Written by tools/levels/make_places.py: skies, ground materials and set pieces for level places.",
            "skies": SKIES, "materials": MATERIALS, "pieces": PIECES}
