@@ -59,7 +59,7 @@ MATERIALS = {
                                                  "colors": ["#e24a6a", "#f2d04a"], "lineColor": "#4d8a35",
                                                  "lineWidth": 0.3})},
     "pondWater": {"material": mat("#3f7f9ae0", 0.9)},
-    "foam": {"material": mat("#f4f8fae8", 0.6)},
+    "foam": {"material": mat("#eef5f8b0", 0.6)},
     "lamp": {"material": mat("#fff3b0", 0.9, emission="#c9a640")},
     "containerRed": {"material": mat("#ffffff", 0.2, {"procedural": "checker", "size": 64, "cells": 16,
                                                        "colors": ["#b0352c", "#9a2d25"]})},
@@ -152,9 +152,10 @@ PIECES = {
                                       box([1.5, 1.1, 1.8], "white", [0, 1.1, -0.8]), cyl(0.06, 5, "steel", [0, 3.0, 0.8])]},
     "fishingBoat": {"on": "water", "parts": [box([3.0, 1.2, 8.0], "red", [0, 0.3, 0]), box([2.2, 1.8, 2.4], "white", [0, 1.8, -1.5]),
                                              cyl(0.08, 4, "steel", [0, 3.0, 1.8]), box([2.6, 0.08, 0.08], "steel", [0, 4.4, 1.8])]},
-    "wave": {"on": "water", "parts": [{"mesh": {"shape": "capsule", "radius": 0.25, "height": 6, "segments": 10, "rings": 3,
-                                                "axis": "x"}, "material": "foam", "position": [0, 0.05, 0],
-                                       "scale": [1, 0.5, 1]}]},
+    # A breaking crest: a low, wide strip of foam lying on the water.
+    "wave": {"on": "water", "parts": [{"mesh": {"shape": "capsule", "radius": 0.2, "height": 5, "segments": 10, "rings": 3,
+                                                "axis": "x"}, "material": "foam", "position": [0, 0.02, 0],
+                                       "scale": [1, 0.25, 3.0]}]},
     "pierPosts": {"on": "water", "parts": [cyl(0.18, 3.5, "darkWood", [-1.2, -0.5, 0]), cyl(0.18, 3.5, "darkWood", [1.2, -0.5, 0]),
                                            box([3.0, 0.12, 1.2], "wood", [0, 1.2, 0])]},
     "jetty": {"on": "water", "parts": [box([2.5, 0.15, 10], "planks", [0, 0.9, 0])] +
