@@ -36,7 +36,7 @@ MATERIALS = {
     "forestFloor": {"tile": 12, "material": mat("#ffffff", 0.0, noise("#4f6b35", "#6b5a3a", 7, seed=8))},
     "sand": {"tile": 12, "material": mat("#ffffff", 0.02, noise("#d9c79b", "#c9b486", 6, seed=9))},
     "rock": {"tile": 16, "material": mat("#ffffff", 0.05, noise("#77746c", "#96928a", 5, seed=10))},
-    "quarry": {"tile": 14, "material": mat("#ffffff", 0.03, noise("#b59f7f", "#d2c0a2", 6, seed=11))},
+    "quarry": {"tile": 14, "material": mat("#ffffff", 0.03, noise("#9c8566", "#b39f80", 6, seed=11))},
     "coral": {"tile": 10, "material": mat("#ffffff", 0.05, noise("#c9a27e", "#b57f68", 9, seed=12))},
     # Colours for pieces.
     "bark": {"material": mat("#6b4a2f", 0.05)},
