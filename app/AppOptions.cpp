@@ -137,6 +137,12 @@ const std::vector<OptionSpec>& optionTable() {
          o.autopilot = true;
          return {};
        }},
+      {"--hold-up", nullptr, 0, nullptr,
+       "with --autopilot: the rider only holds Up (no steering, brakes or hops); a level that needs skill fails",
+       [](AppOptions& o, const Values&) -> std::string {
+         o.holdUpOnly = true;
+         return {};
+       }},
       {"--repeat", nullptr, 1, "N",
        "with --autopilot: ride N times in one process, reloading the ride between rides as Retry does (a soak)",
        [](AppOptions& o, const Values& v) -> std::string {
@@ -189,6 +195,7 @@ std::string checkCombination(const AppOptions& o) {
   if (o.autopilot && !o.ride) return "--autopilot needs --ride MODE LEVEL";
   if (o.bicycle && !o.ride) return "--bicycle needs --ride MODE LEVEL";
   if (o.autopilot && !o.driveScript.empty()) return "--autopilot and --drive both ride the bicycle; give one";
+  if (o.holdUpOnly && !o.autopilot) return "--hold-up needs --autopilot";
   if (o.repeat > 1 && !o.autopilot) return "--repeat needs --autopilot (it repeats the autopilot's ride)";
   if (o.cycleLevels && !o.autopilot) return "--cycle needs --autopilot and --repeat N";
   return {};

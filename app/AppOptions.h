@@ -73,6 +73,9 @@ class AppOptions {
   // With --ride: the autopilot (autopilot/Autopilot.h) rides, the program prints
   // its one result line and exits with the outcome.
   bool autopilot = false;
+  // With --autopilot: the rider only holds Up (pedal) from the start, as a
+  // player who never steers, brakes or hops (--hold-up).
+  bool holdUpOnly = false;
   // With --autopilot: rides in one process (a soak); between rides the ride
   // scene is reloaded as Retry reloads it. With cycleLevels each ride after
   // the first takes the next level (SeaTracks 1..15, FunMode 1..15, round).

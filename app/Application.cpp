@@ -301,6 +301,7 @@ void Application::startAnalytics(const std::filesystem::path& dataDir) {
 void Application::startAutopilot() {
   soak_->rideStarting(RideSoak::sample(*world_));
   Autopilot* pilot = world_->createObject("Autopilot")->addComponent<Autopilot>();
+  pilot->holdUpOnly = options_.holdUpOnly;
   pilot->onFinished = [this](const Autopilot::Result& r) {
     std::cout << Autopilot::resultLine(r) << std::endl;
     const int status = r.outcome == "Complete" ? AppOptions::kExitRideComplete

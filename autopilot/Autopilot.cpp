@@ -4,6 +4,8 @@
 #include <cmath>
 #include <cstdio>
 
+#include <glm/gtc/constants.hpp>
+
 #include "bike/bicycle_code.h"
 #include "bike/controlHub.h"
 #include "bike/pedalControls.h"
@@ -110,7 +112,11 @@ void Autopilot::update() {
     return;
   }
   tapOpeningCard();
-  drive();
+  if (holdUpOnly) {
+    driveHoldUp();
+  } else {
+    drive();
+  }
 }
 
 void Autopilot::tapOpeningCard() {
@@ -141,8 +147,9 @@ void Autopilot::drive() {
   Transform& t = *bike.gameObject()->transform();
   const glm::vec3 local = level_->inverseTransformPoint(t.position());
   const glm::vec3 forward = level_->inverseTransformDirection(t.forward());
-  const float s = spec_->distanceAt(local.z);
-  const float x = local.x;
+  const TrackPose pose = trackPose(local, forward);
+  const float s = pose.distance;
+  const float x = pose.lateral;
   const float kmh = bike.bikeSpeed;
   const float ms = kmh / 3.6f;
   ControlInputs in;
@@ -163,8 +170,8 @@ void Autopilot::drive() {
   // Steering toward the line ahead.
   const float lookAhead = std::clamp(ms * kLookAheadSeconds, kMinLookAhead, kMaxLookAhead);
   const float aim = plan_->lateralAt(s + lookAhead);
-  const float wanted = std::atan2(aim - x, lookAhead);
-  const float heading = std::atan2(forward.x, forward.z);
+  const float wanted = headingToward(local, s, lookAhead, aim);
+  const float heading = pose.heading;
   const float yawRate = body_ ? level_->inverseTransformDirection(body_->angularVelocity()).y : 0.0f;
   if (!airborne && std::fabs(heading) < kHalfPi) {
     const float offLine = plan_->lateralAt(s) - x;
@@ -276,6 +283,35 @@ void Autopilot::drive() {
                          " aim=", aim, " speed=", kmh, " target=", target, " planned=", planned,
                          " steer=", in.Horizontal, " pedal=", in.Vertical, airborne ? " air" : ""));
   }
+}
+
+void Autopilot::driveHoldUp() {
+  ControlInputs in;
+  in.Vertical = 1.0f;
+  hub_->assist = in;
+  hub_->merge();
+}
+
+Autopilot::TrackPose Autopilot::trackPose(const glm::vec3& local, const glm::vec3& forward) const {
+  TrackPose out;
+  const LevelSpec::Place place = spec_->locate(local);
+  out.distance = place.distance;
+  out.lateral = place.lateral;
+  const float track = glm::radians(spec_->surfaceAt(place.distance).heading);
+  float h = std::atan2(forward.x, forward.z) - track;
+  while (h > glm::pi<float>()) h -= glm::two_pi<float>();
+  while (h < -glm::pi<float>()) h += glm::two_pi<float>();
+  out.heading = h;
+  return out;
+}
+
+float Autopilot::headingToward(const glm::vec3& local, float from, float ahead, float lateral) const {
+  const LevelSpec::Surface here = spec_->surfaceAt(from);
+  const glm::vec3 target = spec_->surfaceAt(from + ahead).beside(lateral);
+  const glm::vec3 d = target - local;
+  const glm::vec3 right = here.right();
+  const glm::vec3 fwd(-right.z, 0.0f, right.x);  // level forward: right turned a quarter to the left
+  return std::atan2(glm::dot(d, right), glm::dot(d, fwd));
 }
 
 void Autopilot::release() {

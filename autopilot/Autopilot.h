@@ -74,6 +74,9 @@ class Autopilot : public Component {
   };
 
   std::function<void(const Result&)> onFinished;
+  // Only hold Up (full pedal) the whole ride: no steering, brakes, hops or
+  // restarts. A level that needs skill is not finished this way.
+  bool holdUpOnly = false;
 
   static std::string resultLine(const Result& result);
 
@@ -88,6 +91,19 @@ class Autopilot : public Component {
   bool bind();
   void tapOpeningCard();
   void drive();
+  void driveHoldUp();
+  // Where the bicycle is on the track: distance along it (m), sideways from
+  // the centre line (m), its heading relative to the track's there
+  // (radians), and the heading (radians, in the same frame) toward the point
+  // `lateral` m off the centre line `ahead` m further on, so bends are
+  // steered like straights.
+  struct TrackPose {
+    float distance = 0.0f;
+    float lateral = 0.0f;
+    float heading = 0.0f;
+  };
+  TrackPose trackPose(const glm::vec3& local, const glm::vec3& forward) const;
+  float headingToward(const glm::vec3& local, float from, float ahead, float lateral) const;
   void finish(const std::string& outcome, const std::string& reason);
   void release();
 

@@ -72,6 +72,7 @@ AutopilotPlan AutopilotPlanBuilder::build() {
   settleHurdles();
   findLine();
   setSpeeds();
+  slowForBends();
   return std::move(plan_);
 }
 
@@ -373,6 +374,27 @@ void AutopilotPlanBuilder::setSpeeds() {
   }
   for (int i = 0; i < g.steps; ++i) {
     if (g.s(i) > plan.finishAt_) plan.speed_[static_cast<std::size_t>(i)] = 0.0f;
+  }
+}
+
+void AutopilotPlanBuilder::slowForBends() {
+  constexpr float kBendGrip = 3.0f;       // m/s² sideways
+  constexpr float kBendBrakeRun = 12.0f;  // m before a bend where the slower speed already holds
+  constexpr float kBendFloorKmh = 12.0f;
+  const LevelSpec& level = level_;
+  PlanGrid& g = grid_;
+  float from = 0.0f;
+  for (const LevelSpec::Segment& seg : level.track) {
+    const float to = from + seg.length;
+    if (seg.turn != 0.0f) {
+      const float radius = seg.length / (std::fabs(seg.turn) * kDegToRad);
+      const float kmh = std::max(std::sqrt(kBendGrip * radius) * 3.6f, kBendFloorKmh);
+      g.eachStep(from - kBendBrakeRun, to, [&](int i) {
+        float& speed = plan_.speed_[static_cast<std::size_t>(i)];
+        if (speed > 0.0f) speed = std::min(speed, kmh);
+      });
+    }
+    from = to;
   }
 }
 

@@ -49,6 +49,8 @@ class AutopilotPlanBuilder {
   void settleHurdles();
   void findLine();
   void setSpeeds();
+  // Slows the plan through bends to what the tyres hold (kBendGrip m/s² sideways).
+  void slowForBends();
 
   // What the autopilot asks for at a take-off (km/h).
   static float takeOffKmh(const TakeOff& t);

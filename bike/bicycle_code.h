@@ -154,10 +154,12 @@ class bicycle_code : public Component {
 
   static void describe(Reflect<bicycle_code>& r);
 
-  // Tyre tints: black at rest, green while driven, red while braked.
+  // Tyre tints, kept within a rubber tyre's colours so the wheel never reads
+  // as a signal lamp: black at rest, a faint warm grey while driven (the
+  // tread catching the light), a faint dark red-brown while braked.
   static constexpr Color kTintIdle{0.05f, 0.05f, 0.05f, 1.0f};
-  static constexpr Color kTintDriven{0.0f, 1.0f, 0.0f, 1.0f};
-  static constexpr Color kTintBraked{1.0f, 0.0f, 0.0f, 1.0f};
+  static constexpr Color kTintDriven{0.11f, 0.105f, 0.095f, 1.0f};
+  static constexpr Color kTintBraked{0.15f, 0.07f, 0.06f, 1.0f};
 
  private:
   // One physics step's partners and inputs (bicycle_code.cpp).

@@ -25,6 +25,9 @@ std::string PrefKeys::bestTimeKey(int mode, int level) {
 std::string PrefKeys::bestCoinsKey(int mode, int level) {
   return withNumber(kBestCoinsPrefix, mode) + "_" + std::to_string(level);
 }
+std::string PrefKeys::bestMedalKey(int mode, int level) {
+  return withNumber(kBestMedalPrefix, mode) + "_" + std::to_string(level);
+}
 std::string PrefKeys::tries(int level) { return withNumber(kTriesPrefix, level); }
 std::string PrefKeys::animation(std::string_view objectName) { return withName(kAnimationPrefix, objectName); }
 std::string PrefKeys::animationIdle(std::string_view objectName) { return withName(kAnimationIdlePrefix, objectName); }

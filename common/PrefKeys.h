@@ -120,6 +120,7 @@ struct PrefKeys {
   static constexpr const char* kTauntAnimationPrefix = "TauntAnimation";
   static constexpr const char* kBestTimePrefix = "BestTime";
   static constexpr const char* kBestCoinsPrefix = "BestCoins";
+  static constexpr const char* kBestMedalPrefix = "BestMedal";
 
   // int, default 0. Highest level number won in `mode` (the value of kMode),
   // 0..15, never decreasing through play: "LevelPassed1".
@@ -133,6 +134,10 @@ struct PrefKeys {
   // int, default 0. Most coins picked up in one winning ride of `level` in
   // `mode`; written by the ride on a win that collects more: "BestCoins2_7".
   static std::string bestCoinsKey(int mode, int level);
+  // int 0..3, default 0. Best medal won on `level` in `mode`: 0 none, 1
+  // bronze, 2 silver, 3 gold (levels/LevelMedals.h); written by the ride on
+  // a win that earns a better one: "BestMedal2_7".
+  static std::string bestMedalKey(int mode, int level);
   // int, default 0. Number of starts of level number `level`, across modes: "Tries3".
   static std::string tries(int level);
   // string, default "". Animation group the character named `objectName`

@@ -7,6 +7,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/prefs/Prefs.h"
 #include "frontend/LevelSelection.h"
+#include "levels/LevelMedals.h"
 
 namespace fw {
 
@@ -36,7 +37,11 @@ void LevelStatus::refresh() {
   if (Text* best = bestText.get()) {
     const float time = shownMode ? Prefs::getFloat(PrefKeys::bestTimeKey(mode, levelNmber), 0.0f) : 0.0f;
     const int coins = shownMode ? Prefs::getInt(PrefKeys::bestCoinsKey(mode, levelNmber), 0) : 0;
-    best->text = time > 0.0f ? formatTime(time) + "  " + std::to_string(coins) + " coins" : "";
+    const std::string medal =
+        shownMode ? LevelMedals::name(Prefs::getInt(PrefKeys::bestMedalKey(mode, levelNmber), 0)) : "";
+    best->text = time > 0.0f
+                     ? formatTime(time) + "  " + std::to_string(coins) + " coins" + (medal.empty() ? "" : "  " + medal)
+                     : "";
   }
 }
 

@@ -152,7 +152,7 @@ class Writer {
   // Where a stand beside the track at `at` stands: its side's edge plus `distance`.
   glm::vec3 beside(float at, float side, float distance) const {
     LevelSpec::Surface s = spec_.surfaceAt(at);
-    return s.point + glm::vec3(side * (s.width / 2 + distance), 0.0f, 0.0f);
+    return s.beside(side * (s.width / 2 + distance));
   }
 
   // A stand under a top at world height `worldTop`, placed at `localTop` in `parent`'s frame.
@@ -189,7 +189,7 @@ class Writer {
     const glm::vec3 p = beside(at, side, distance);
     addStand(root, name + "_Stand", p, p.y, glm::vec3(kStandSide));
     // Facing the oncoming rider, half turned to the track.
-    const float yaw = glm::degrees(std::atan2(-side, -1.0f));
+    const float yaw = glm::degrees(std::atan2(-side, -1.0f)) + spec_.surfaceAt(at).heading;
     json o = object(name, p, yaw);
     o["template"] = "Character_" + look;
     if (thrower) {
@@ -253,7 +253,7 @@ class Writer {
     const int calm = in.whole("calm", 0, 0, count);
     const std::string name = str("Audience_", index + 1);
     const glm::vec3 centre = beside(at, side, distance);
-    json group = object(name, centre);
+    json group = object(name, centre, spec_.surfaceAt(at).heading);
     group["children"] = json::array();
     const int rows = (count + CharacterPlacement::kRowLength - 1) / CharacterPlacement::kRowLength;
     const std::vector<std::string>& looks = CharacterPlacement::looks();

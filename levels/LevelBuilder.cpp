@@ -12,6 +12,8 @@
 #include "engine/scene/Content.h"
 #include "engine/scene/SceneBuilder.h"
 #include "levels/CharacterPlacement.h"
+#include "levels/LevelPlaceBuilder.h"
+#include "levels/LevelScenery.h"
 
 namespace fw {
 
@@ -28,8 +30,12 @@ constexpr float kGroundSize = 1200.0f;  // m, the meadow and the sea
 constexpr float kSeaBedBelowWater = 4.0f;
 constexpr float kPoolBedThickness = 0.5f;
 constexpr float kCoinRadius = 0.3f;
-constexpr float kCoinTrigger = 0.55f;  // m, radius of a coin's trigger
-constexpr float kCoinSpin = 180.0f;    // degrees per second
+constexpr float kCoinTrigger = 0.55f;       // m, radius of a coin's trigger
+constexpr float kCoinSpin = 180.0f;         // degrees per second
+constexpr float kBarrierHeight = 0.5f;      // m above the surface
+constexpr float kBarrierThickness = 0.12f;  // m
+constexpr float kLakeBelowGround = 0.3f;    // m from a lakeside park's ground line down to the water
+constexpr float kLakeDepth = 1.5f;          // m of water over the lake bed
 constexpr const char* kCoinClip = "sounds/sfx/coin.ogg";
 
 json vec(const glm::vec3& v) { return json::array({v.x, v.y, v.z}); }
@@ -99,10 +105,15 @@ constexpr Palette kSea{"#c9a77c", "#bb9a70", "#e2cf9a", "#d6c28c", "#7a6a58"};
 class Writer {
  public:
   explicit Writer(const LevelSpec& level)
-      : spec_(level), palette_(level.scenery == LevelSpec::Scenery::Sea ? kSea : kMeadow) {
+      : spec_(level), palette_(level.scenery == LevelSpec::Scenery::Sea ? kSea : kMeadow), place_(level.place.get()) {
     low_ = level.lowestSurface();
     groundTop_ = level.scenery == LevelSpec::Scenery::Sea ? low_ - LevelBuilder::kSeaBelowTrack - kSeaBedBelowWater
                                                           : low_ - LevelBuilder::kTrackThickness;
+    waterY_ = low_ - LevelBuilder::kSeaBelowTrack;
+    if (lakeside()) {
+      waterY_ = low_ - LevelBuilder::kTrackThickness - kLakeBelowGround;
+      groundTop_ = waterY_ - kLakeDepth;
+    }
   }
 
   json document() {
@@ -117,64 +128,104 @@ class Writer {
 
  private:
   LevelSpec::Surface at(float s) const { return spec_.surfaceAt(s); }
+  // A park level whose edges end in a lake.
+  bool lakeside() const {
+    return place_ && place_->edge == LevelScenery::Edge::Water && spec_.scenery == LevelSpec::Scenery::Meadow;
+  }
   float widthAt(float s, float wanted) const { return wanted > 0.0f ? wanted : at(s).width; }
 
   json startPoint() const {
     LevelSpec::Surface s = at(spec_.startAt);
-    return object("StartPoint", s.point + glm::vec3(spec_.startOffset, LevelBuilder::kStartLift, 0.0f),
-                  slopeEuler(s.slope));
+    return object("StartPoint", s.beside(spec_.startOffset, LevelBuilder::kStartLift), s.euler());
   }
 
   json track() const {
     json root = object("Track", glm::vec3(0.0f));
-    glm::vec3 p(0.0f);
-    const float t = LevelBuilder::kTrackThickness;
+    float from = 0.0f;  // m along the track where the segment starts
     for (std::size_t i = 0; i < spec_.track.size(); ++i) {
       const LevelSpec::Segment& seg = spec_.track[i];
-      glm::quat q = slopeRotation(seg.slope);
-      glm::vec3 dir = q * glm::vec3(0, 0, 1);
-      glm::vec3 up = q * glm::vec3(0, 1, 0);
-      glm::vec3 end = p + dir * seg.length;
-      glm::vec3 mid = (p + end) * 0.5f;
       if (!seg.gap) {
-        json slab = object(str("Segment_", i + 1), mid - up * (t / 2), slopeEuler(seg.slope));
-        slab["tag"] = "Ground";
-        glm::vec3 size(seg.width, t, seg.length);
-        const char* a = i % 2 == 0 ? palette_.trackA : palette_.trackB;
-        const char* b = i % 2 == 0 ? palette_.trackB : palette_.trackA;
-        slab["components"].push_back(renderer(boxMesh(size), checkerMaterial(a, b, seg.width / 4, seg.length / 4)));
-        slab["components"].push_back(boxCollider(size));
-        // Red and white kerbs along both edges (drawn only).
-        for (float side : {-1.0f, 1.0f}) {
-          json kerb = object(side < 0 ? "KerbLeft" : "KerbRight",
-                             glm::vec3(side * (seg.width - kKerbWidth) / 2, t / 2 + kKerbHeight / 2, 0.0f));
-          kerb["components"].push_back(renderer(boxMesh({kKerbWidth, kKerbHeight, seg.length}),
-                                                checkerMaterial("#d8403a", "#f4f1ea", 0.5f, seg.length / 2, 0.2f)));
-          slab["children"].push_back(kerb);
+        // A bend is laid as short straight slabs, each a few degrees of the
+        // turn, lengthened so their outer corners overlap.
+        const int pieces = seg.turn == 0.0f ? 1 : std::max(1, static_cast<int>(std::ceil(std::fabs(seg.turn) / 4.0f)));
+        const float step = seg.length / static_cast<float>(pieces);
+        const float overlap =
+            seg.width * std::fabs(seg.turn) / static_cast<float>(pieces) * 3.14159265f / 180.0f / 2.0f;
+        for (int k = 0; k < pieces; ++k) {
+          const std::string name = pieces == 1 ? str("Segment_", i + 1) : str("Segment_", i + 1, "_", k + 1);
+          root["children"].push_back(slab(name, i, from + step * (static_cast<float>(k) + 0.5f), step + overlap, seg));
         }
-        root["children"].push_back(slab);
-        pillars(root, i, p, dir, up, seg);
+        pillars(root, i, from, seg);
       }
-      p = end;
+      from += seg.length;
     }
     // The start line.
     LevelSpec::Surface s = at(spec_.startAt);
-    json line = object("StartLine", s.point + slopeRotation(s.slope) * glm::vec3(0, 0.006f, 0), slopeEuler(s.slope));
+    json line = object("StartLine", s.point + slopeRotation(s.slope) * glm::vec3(0, 0.006f, 0), s.euler());
     line["components"].push_back(renderer(boxMesh({s.width - 2 * kKerbWidth, 0.01f, 0.4f}), plainMaterial("#f4f1ea")));
     root["children"].push_back(line);
     return root;
   }
 
-  void pillars(json& root, std::size_t index, const glm::vec3& from, const glm::vec3& dir, const glm::vec3& up,
-               const LevelSpec::Segment& seg) const {
+  // One straight slab of the track centred `mid` m along it, `length` m long.
+  json slab(const std::string& name, std::size_t index, float mid, float length, const LevelSpec::Segment& seg) const {
+    const float t = LevelBuilder::kTrackThickness;
+    const LevelSpec::Surface s = at(mid);
+    const glm::vec3 up = Euler::toQuat(s.euler()) * glm::vec3(0, 1, 0);
+    json slab = object(name, s.point - up * (t / 2), s.euler());
+    slab["tag"] = "Ground";
+    glm::vec3 size(seg.width, t, length);
+    slab["components"].push_back(renderer(boxMesh(size), surfaceMaterial(index, seg.width, length)));
+    slab["components"].push_back(boxCollider(size));
+    // Red and white kerbs along both edges (drawn only).
+    for (float side : {-1.0f, 1.0f}) {
+      json kerb = object(side < 0 ? "KerbLeft" : "KerbRight",
+                         glm::vec3(side * (seg.width - kKerbWidth) / 2, t / 2 + kKerbHeight / 2, 0.0f));
+      kerb["components"].push_back(renderer(boxMesh({kKerbWidth, kKerbHeight, length}),
+                                            checkerMaterial("#d8403a", "#f4f1ea", 0.5f, length / 2, 0.2f)));
+      slab["children"].push_back(kerb);
+    }
+    if (place_ && place_->edge == LevelScenery::Edge::Barrier) barriers(slab, length, seg.width);
+    return slab;
+  }
+
+  // A rail along both edges of a slab, `length` m long: riding into it
+  // stops the bicycle (it is not a hurdle and does no damage).
+  void barriers(json& slab, float length, float width) const {
+    const float t = LevelBuilder::kTrackThickness;
+    for (float side : {-1.0f, 1.0f}) {
+      json rail = object(side < 0 ? "BarrierLeft" : "BarrierRight",
+                         glm::vec3(side * (width / 2 + kBarrierThickness / 2), t / 2 + kBarrierHeight / 2, 0.0f));
+      rail["components"].push_back(
+          renderer(boxMesh({kBarrierThickness, kBarrierHeight, length}),
+                   place_->railMaterial.is_null() ? plainMaterial("#a0784e") : place_->railMaterial));
+      rail["components"].push_back(boxCollider({kBarrierThickness, kBarrierHeight, length}));
+      slab["children"].push_back(rail);
+    }
+  }
+
+  // The riding surface's material: the level's ground material when it names
+  // one, else the checkered slab of its scenery.
+  json surfaceMaterial(std::size_t index, float width, float length) const {
+    if (place_ && !place_->surfaceMaterial.is_null()) {
+      return LevelScenery::tiled(place_->surfaceMaterial, width, length, place_->surfaceAcross, place_->surfaceTile);
+    }
+    const char* a = index % 2 == 0 ? palette_.trackA : palette_.trackB;
+    const char* b = index % 2 == 0 ? palette_.trackB : palette_.trackA;
+    return checkerMaterial(a, b, width / 4, length / 4);
+  }
+
+  void pillars(json& root, std::size_t index, float from, const LevelSpec::Segment& seg) const {
     const float t = LevelBuilder::kTrackThickness;
     int n = std::max(1, static_cast<int>(seg.length / kPillarSpacing));
     for (int k = 0; k < n; ++k) {
       float along = seg.length * (static_cast<float>(k) + 0.5f) / static_cast<float>(n);
-      glm::vec3 top = from + dir * along - up * t;
+      const LevelSpec::Surface s = at(from + along);
+      glm::vec3 top = s.point - Euler::toQuat(s.euler()) * glm::vec3(0, t, 0);
       float h = top.y - groundTop_;
       if (h < 0.3f) continue;
-      json pillar = object(str("Pillar_", index + 1, "_", k + 1), glm::vec3(top.x, groundTop_ + h / 2, top.z));
+      json pillar = object(str("Pillar_", index + 1, "_", k + 1), glm::vec3(top.x, groundTop_ + h / 2, top.z),
+                           glm::vec3(0, s.heading, 0));
       pillar["components"].push_back(
           renderer(boxMesh({kPillarSide, h, kPillarSide}), plainMaterial(palette_.pillar, 0.05f)));
       root["children"].push_back(pillar);
@@ -215,9 +266,9 @@ class Writer {
   json ramp(const std::string& name, const LevelSpec::Item& item, float from, float length, bool down) const {
     LevelSpec::Surface s = at(from + length / 2);
     glm::vec3 size(widthAt(from, item.width), item.height, length);
-    glm::quat q = slopeRotation(s.slope);
-    glm::vec3 position = s.point + glm::vec3(item.offset, 0, 0) + q * glm::vec3(0, item.height / 2, 0);
-    glm::vec3 euler = slopeEuler(s.slope) + glm::vec3(0, down ? 180.0f : 0.0f, 0);
+    glm::quat q = Euler::toQuat(s.euler());
+    glm::vec3 position = s.beside(item.offset) + q * glm::vec3(0, item.height / 2, 0);
+    glm::vec3 euler = s.euler() + glm::vec3(0, down ? 180.0f : 0.0f, 0);
     if (down) euler.x = -euler.x;  // turned about y, the slope's pitch reads the other way
     json o = object(name, position, euler);
     o["tag"] = "Ground";
@@ -232,9 +283,8 @@ class Writer {
     const float from = item.at + item.length;
     LevelSpec::Surface s = at(from + item.gap / 2);
     glm::vec3 size(widthAt(from, item.width), item.height, item.gap);
-    glm::quat q = slopeRotation(s.slope);
-    json o = object(name, s.point + glm::vec3(item.offset, 0, 0) + q * glm::vec3(0, item.height / 2, 0),
-                    slopeEuler(s.slope));
+    glm::quat q = Euler::toQuat(s.euler());
+    json o = object(name, s.beside(item.offset) + q * glm::vec3(0, item.height / 2, 0), s.euler());
     o["tag"] = "Ground";
     o["components"].push_back(
         renderer(boxMesh(size), checkerMaterial("#e0823f", "#d2733a", size.x / 2, size.z / 2, 0.1f)));
@@ -246,7 +296,7 @@ class Writer {
     LevelSpec::Surface s = at(item.at);
     const float radius = std::max(item.height * 2.0f, 0.08f);
     const float width = widthAt(item.at, item.width);
-    json o = object(name, s.point + glm::vec3(item.offset, item.height - radius, 0));
+    json o = object(name, s.beside(item.offset, item.height - radius), glm::vec3(0, s.heading, 0));
     o["tag"] = "Ground";
     o["components"].push_back(
         renderer({{"shape", "cylinder"}, {"radius", radius}, {"height", width}, {"segments", 20}, {"axis", "x"}},
@@ -258,7 +308,7 @@ class Writer {
 
   json hurdle(const std::string& name, const LevelSpec::Item& item) const {
     LevelSpec::Surface s = at(item.at);
-    json o = object(name, s.point + glm::vec3(item.offset, item.size.y / 2, 0));
+    json o = object(name, s.beside(item.offset, item.size.y / 2), glm::vec3(0, s.heading, 0));
     o["tag"] = "Hurdle";
     o["components"].push_back(renderer(boxMesh(item.size), stripeMaterial("#e23b3b", "#f4f1ea", 6)));
     o["components"].push_back(boxCollider(item.size));
@@ -273,7 +323,7 @@ class Writer {
       const float s = item.at + item.spacing * static_cast<float>(k);
       const std::string coinName = str("Coin_", k + 1);
       const std::string path = str("Course/", name, "/", coinName);
-      json coin = object(coinName, at(s).point + glm::vec3(item.offset, item.height, 0));
+      json coin = object(coinName, at(s).beside(item.offset, item.height));
       coin["components"].push_back({{"type", "SphereCollider"}, {"radius", kCoinTrigger}, {"isTrigger", true}});
       coin["components"].push_back({{"type", "CoinsCollection"}, {"coinsParticle", path + "/Pickup"}});
       json disc = object("Disc", glm::vec3(0.0f));
@@ -318,8 +368,9 @@ class Writer {
       Log::warn("LEVEL", str(spec_.file, ": the water at ", item.at, " m lies ", groundTop_ - y,
                              " m under the meadow; give it a smaller depth"));
     }
-    const glm::vec3 centre = at(item.at + item.length / 2).point;
-    json pool = object(name, glm::vec3(item.offset, y, centre.z));
+    const LevelSpec::Surface mid = at(item.at + item.length / 2);
+    const glm::vec3 centre = mid.beside(item.offset);
+    json pool = object(name, glm::vec3(centre.x, y, centre.z), glm::vec3(0, mid.heading, 0));
     json surface = object("Surface", glm::vec3(0.0f));
     surface["components"].push_back(renderer({{"shape", "plane"}, {"size", json::array({width, item.length})}},
                                              {{"color", "#2f7fc4c8"}, {"glossiness", 0.9}}));
@@ -337,10 +388,11 @@ class Writer {
 
   std::vector<json> mover(const std::string& name, const LevelSpec::Item& item) const {
     LevelSpec::Surface s = at(item.at);
-    const float y = s.point.y + item.height + item.size.y / 2;
-    json a = object(name + "_A", glm::vec3(item.offset + item.from, y, s.point.z));
-    json b = object(name + "_B", glm::vec3(item.offset + item.to, y, s.point.z));
-    json o = object(name, glm::vec3(item.offset + item.from, y, s.point.z));
+    const float lift = item.height + item.size.y / 2;
+    const glm::vec3 yaw(0, s.heading, 0);
+    json a = object(name + "_A", s.beside(item.offset + item.from, lift), yaw);
+    json b = object(name + "_B", s.beside(item.offset + item.to, lift), yaw);
+    json o = object(name, s.beside(item.offset + item.from, lift), yaw);
     if (item.hurdle) o["tag"] = "Hurdle";
     o["components"].push_back(renderer(boxMesh(item.size), stripeMaterial("#8e5bd6", "#f4f1ea", 4)));
     o["components"].push_back(boxCollider(item.size));
@@ -354,7 +406,7 @@ class Writer {
 
   json spinner(const std::string& name, const LevelSpec::Item& item) const {
     LevelSpec::Surface s = at(item.at);
-    json root = object(name, s.point + glm::vec3(item.offset, 0, 0));
+    json root = object(name, s.beside(item.offset), glm::vec3(0, s.heading, 0));
     json post = object("Post", glm::vec3(0, item.height / 2, 0));
     post["components"].push_back(
         renderer({{"shape", "cylinder"}, {"radius", 0.08}, {"height", std::max(item.height, 0.05f)}, {"segments", 12}},
@@ -374,7 +426,7 @@ class Writer {
 
   json orbitCamera(const std::string& name, const LevelSpec::Item& item) const {
     LevelSpec::Surface s = at(item.at);
-    json o = object(name, s.point + glm::vec3(item.offset + item.radius, item.height, 0));
+    json o = object(name, s.beside(item.offset + item.radius, item.height));
     o["active"] = item.active;
     o["components"].push_back({{"type", "Camera"}, {"depth", 1}, {"nearClipPlane", 0.1}, {"farClipPlane", 600}});
     o["components"].push_back({{"type", "CameraClass"}, {"speedMod", item.speed}});
@@ -384,7 +436,7 @@ class Writer {
   json finish() const {
     LevelSpec::Surface s = at(spec_.finishAt);
     const float w = s.width;
-    json root = object("Finish", s.point);
+    json root = object("Finish", s.point, glm::vec3(0, s.heading, 0));
     json zone = object("FinishZone", glm::vec3(0, LevelBuilder::kFinishHeight / 2, 0));
     zone["tag"] = "Win";
     zone["components"].push_back(boxCollider({w + 0.4f, LevelBuilder::kFinishHeight, 1.0f}, true));
@@ -406,6 +458,7 @@ class Writer {
   }
 
   json scenery() const {
+    if (place_) return placeScenery();
     json root = object("Scenery", glm::vec3(0.0f));
     const float midZ = spec_.length() / 2;
     if (spec_.scenery == LevelSpec::Scenery::Meadow) {
@@ -436,8 +489,35 @@ class Writer {
     return root;
   }
 
+  // The scenery of a level with a place: the ground's collider (or the
+  // sea's), and the place itself (sky, terrain, lake, set pieces) drawn by
+  // LevelPlaceBuilder.
+  json placeScenery() const {
+    json root = object("Scenery", glm::vec3(0.0f));
+    const glm::vec3 mid = at(spec_.length() / 2).point;
+    json ground = object(spec_.scenery == LevelSpec::Scenery::Sea ? "SeaBed" : "Meadow",
+                         glm::vec3(mid.x, groundTop_ - 0.5f, mid.z));
+    if (spec_.scenery == LevelSpec::Scenery::Meadow) ground["tag"] = "Ground";
+    ground["components"].push_back(boxCollider({kGroundSize, 1, kGroundSize}));
+    root["children"].push_back(ground);
+    if (spec_.scenery == LevelSpec::Scenery::Sea) {
+      json water = object("Sea", glm::vec3(mid.x, waterY_, mid.z));
+      water["components"].push_back(renderer({{"shape", "plane"}, {"size", json::array({kGroundSize, kGroundSize})}},
+                                             {{"color", "#2a78b8d0"}, {"glossiness", 0.9}}));
+      root["children"].push_back(water);
+      json zone = object("SeaSplash", glm::vec3(mid.x, waterY_ - 0.8f, mid.z));
+      zone["tag"] = "LevelFail";
+      zone["components"].push_back(boxCollider({kGroundSize, 2.0f, kGroundSize}, true));
+      root["children"].push_back(zone);
+    }
+    root["children"].push_back(LevelPlaceBuilder(spec_, *place_, groundTop_, waterY_).place());
+    return root;
+  }
+
   const LevelSpec& spec_;
   Palette palette_;
+  const LevelScenery* place_ = nullptr;
+  float waterY_ = 0.0f;
   float low_ = 0.0f;
   float groundTop_ = 0.0f;
 };

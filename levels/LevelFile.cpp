@@ -12,6 +12,7 @@
 #include "engine/core/Log.h"
 #include "engine/scene/SceneBuilder.h"
 #include "engine/scene/SceneError.h"
+#include "levels/LevelScenery.h"
 
 namespace fw {
 
@@ -32,7 +33,9 @@ class Reader {
     LevelSpec level;
     level.file = file_;
     if (!doc.is_object()) fail("", "a level object", doc);
-    keys(doc, "", {"name", "timeLimit", "scenery", "track", "start", "finish", "course", "characters", "audiences"});
+    keys(doc, "",
+         {"name", "timeLimit", "scenery", "track", "start", "finish", "course", "characters", "audiences", "place",
+          "par"});
     level.name = std::filesystem::path(file_).stem().string();
     if (doc.contains("name")) {
       if (!doc["name"].is_string() || doc["name"].get<std::string>().empty()) fail("/name", "a name", doc["name"]);
@@ -50,6 +53,7 @@ class Reader {
         fail("/scenery", "\"meadow\" or \"sea\"", s);
       }
     }
+    level.par = number(doc, "", "par", 0, 0, 3600, "the autopilot's time in seconds");
     readTrack(doc, level);
     if (doc.contains("start")) {
       const json& s = doc["start"];
@@ -106,6 +110,7 @@ class Reader {
       }
       (std::string(key) == "characters" ? level.characters : level.audiences) = list;
     }
+    if (doc.contains("place")) readPlace(doc["place"], level);
     return level;
   }
 
@@ -158,6 +163,12 @@ class Reader {
     return out;
   }
 
+  void readPlace(const json& place, LevelSpec& level) const {
+    LevelScenery::Error error;
+    level.place = LevelScenery::read(place, "/place", level.length(), level.scenery == LevelSpec::Scenery::Sea, error);
+    if (!level.place) fail(error.pointer, error.expected, error.got);
+  }
+
   void readTrack(const json& doc, LevelSpec& level) const {
     if (!doc.contains("track")) fail("/track", "a list of track segments", json());
     const json& t = doc["track"];
@@ -172,13 +183,19 @@ class Reader {
       std::string ptr = str("/track/", i);
       const json& s = t[i];
       if (!s.is_object()) fail(ptr, "a segment {\"length\": m, \"slope\": degrees, \"width\": m}", s);
-      keys(s, ptr, {"length", "slope", "width", "gap"});
+      keys(s, ptr, {"length", "slope", "width", "gap", "turn"});
       if (!s.contains("length")) fail(ptr + "/length", "the segment's length in metres", json());
       LevelSpec::Segment seg;
       seg.length = number(s, ptr, "length", 0, 1, 500, "a length in metres");
       seg.slope = number(s, ptr, "slope", 0, -35, 35, "a slope in degrees");
       seg.width = width = number(s, ptr, "width", width, 1.5f, 30, "a width in metres");
       seg.gap = flag(s, ptr, "gap", false);
+      seg.turn = number(s, ptr, "turn", 0, -180, 180, "a turn in degrees");
+      // The inner edge of a bend must still run forward: a radius of at
+      // least the width (m).
+      if (seg.turn != 0.0f && seg.length / (std::fabs(seg.turn) * 3.14159265f / 180.0f) < seg.width) {
+        fail(ptr + "/turn", str("a bend of radius at least the width (", seg.width, " m)"), s["turn"]);
+      }
       length += seg.length;
       if (length > LevelFile::kMaxLength) {
         fail(ptr + "/length", str("a track of at most ", LevelFile::kMaxLength, " m in all"), json(length));

@@ -11,11 +11,14 @@
 //
 //   { "name": "Harbour Wall",              [the file name]
 //     "timeLimit": 90,                     1 .. 3600
+//     "par": 61.2,                         [0: no medals] the autopilot's time (s), levels/LevelMedals.h
 //     "scenery": "sea",                    ["meadow"] | "sea" (a causeway over water)
 //     "track": [                           one or more segments, end to end along +z
 //       { "length": 30 },                  length 1 .. 500
 //       { "length": 12, "slope": 10, "width": 5 },   [slope 0] -35 .. 35, [width: previous or 6] 1.5 .. 30
 //       { "length": 6, "gap": true }       [gap false]: no ground here
+//       { "length": 30, "turn": 45 }       [turn 0] -180 .. 180: heading change over the segment,
+//                                          + right; its radius (length / turn in radians) at least the width
 //     ],
 //     "start": { "at": 2, "offset": 0 },   [at 2, offset 0]: on ground, before the finish
 //     "finish": { "at": 70 },              [at: track length - kRunOut, or the end of a short track]
@@ -35,7 +38,8 @@
 //       { "type": "orbitCamera", "at": 100, "height": 3, "radius": 8, "speed": 27, "active": false }
 //     ],
 //     "characters": [ {...} ],             [[]] kept for the people beside the course
-//     "audiences": [ {...} ]               [[]]
+//     "audiences": [ {...} ],              [[]]
+//     "place": { "sky": "evening", ... }   [none] sky, ground, edges and set pieces (levels/LevelScenery.h)
 //   }
 //
 // Limits, so that no file asks for unbounded work (the shipped levels use at

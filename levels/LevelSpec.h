@@ -3,8 +3,10 @@
 // by LevelFile, built into scene objects by LevelBuilder).
 //
 // The track runs from the origin along +z: segments laid end to end, each a
-// `length` along its surface (m), a `slope` (degrees, up positive) and a
-// `width` (m); a gap segment leaves a hole of its length. Everything else is
+// `length` along its surface (m), a `slope` (degrees, up positive), a
+// `width` (m) and a `turn` (degrees of heading change spread evenly over the
+// segment, + to the right: a bend of radius length / turn in radians); a gap
+// segment leaves a hole of its length. Everything else is
 // placed by `at`, the distance along the track surface from its start (m),
 // and `offset`, sideways from the centre line (m, +x to the right).
 //
@@ -19,6 +21,8 @@
 
 namespace fw {
 
+class LevelScenery;
+
 struct LevelSpec {
   enum class Scenery { Meadow, Sea };
 
@@ -27,6 +31,7 @@ struct LevelSpec {
     float slope = 0.0f;    // degrees, up positive
     float width = 6.0f;    // m
     bool gap = false;      // no ground along this segment
+    float turn = 0.0f;     // degrees of heading change over the segment, + to the right
   };
 
   enum class Kind { Ramp, Jump, Bump, Hurdle, Coins, Water, Mover, Spinner, OrbitCamera };
@@ -67,11 +72,30 @@ struct LevelSpec {
     float width = 0.0f;
     bool gap = false;
     int segment = 0;
+    float heading = 0.0f;  // degrees about +y from +z, + to the right
+
+    // The track's directions here: forward along the surface (climbing with
+    // the slope), right across it (level), and the Euler angles of an object
+    // that lies on the surface facing along the track.
+    glm::vec3 forward() const;
+    glm::vec3 right() const;
+    glm::vec3 euler() const { return glm::vec3(-slope, heading, 0.0f); }
+    // The point `offset` m to the right of the centre line, `lift` m above it.
+    glm::vec3 beside(float offset, float lift = 0.0f) const;
+  };
+
+  // Where a point lies relative to the track: the distance along it of the
+  // nearest centre-line point (m) and the signed distance to the right of it
+  // (m, measured level).
+  struct Place {
+    float distance = 0.0f;
+    float lateral = 0.0f;
   };
 
   std::string file;  // where it was read from, for messages
   std::string name;
   float timeLimit = 60.0f;  // seconds
+  float par = 0.0f;         // the autopilot's time over the level (s), for the medals; 0: none
   Scenery scenery = Scenery::Meadow;
   float startAt = 2.0f;
   float startOffset = 0.0f;
@@ -80,6 +104,7 @@ struct LevelSpec {
   std::vector<Item> course;
   nlohmann::json characters = nlohmann::json::array();
   nlohmann::json audiences = nlohmann::json::array();
+  std::shared_ptr<const LevelScenery> place;  // null: the plain look of `scenery`
 
   // Total length of the track along its surface (m).
   float length() const;
@@ -89,6 +114,11 @@ struct LevelSpec {
   // position `z` (m, in the level's frame): the inverse of surfaceAt's z,
   // clamped to the track.
   float distanceAt(float z) const;
+  // The nearest track position to `point` (m, in the level's frame). On a
+  // straight track it agrees with distanceAt(point.z) and point.x.
+  Place locate(const glm::vec3& point) const;
+  // Whether any segment turns.
+  bool turns() const;
   // Lowest and highest surface height of the track (m).
   float lowestSurface() const;
   float highestSurface() const;

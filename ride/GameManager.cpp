@@ -21,6 +21,7 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
 #include "levels/LevelCourse.h"
+#include "levels/LevelMedals.h"
 
 namespace fw {
 
@@ -96,6 +97,13 @@ void GameManager::start() {
   // 8.
   if (levelText) levelText->text = str("Level: ", Prefs::getInt(PrefKeys::kLevel));
   if (levelNameText) levelNameText->text = riddenLevelName();
+  nameOpeningCard();
+}
+
+void GameManager::nameOpeningCard() {
+  if (!openingTitleText) return;
+  const std::string name = riddenLevelName();
+  if (!name.empty()) openingTitleText->text = str("Welcome to ", name, "!");
 }
 
 void GameManager::update() {
@@ -152,6 +160,35 @@ int GameManager::resolvePlayerIndex() {
   Log::error("CONFIG", str("stored \"", PrefKeys::kPlayer, "\" is ", player, ", which has no bicycle in playerCycles (",
                            count, " entries); riding bicycle ", best));
   return best;
+}
+
+std::shared_ptr<const LevelSpec> GameManager::riddenLevel() {
+  for (const LevelData& level : levelsForMode()) {
+    if (!level.levelObj || !level.levelObj->activeSelf()) continue;
+    const LevelCourse* course = level.levelObj->getComponent<LevelCourse>();
+    return course != nullptr ? course->spec : nullptr;
+  }
+  return nullptr;
+}
+
+void GameManager::recordMedal(int mode, int level) {
+  rideMedal_ = 0;
+  std::shared_ptr<const LevelSpec> spec = riddenLevel();
+  if (!spec) return;
+  rideMedal_ = static_cast<int>(LevelMedals::medalFor(*spec, rideSeconds_));
+  const std::string key = PrefKeys::bestMedalKey(mode, level);
+  if (rideMedal_ > Prefs::getInt(key, 0)) Prefs::setInt(key, rideMedal_);
+}
+
+std::string GameManager::medalLine() {
+  std::shared_ptr<const LevelSpec> spec = riddenLevel();
+  if (!spec || !(spec->par > 0.0f)) return {};
+  using Medal = LevelMedals::Medal;
+  const std::string times = str("gold ", formatRideTime(LevelMedals::limit(*spec, Medal::Gold)), ", silver ",
+                                formatRideTime(LevelMedals::limit(*spec, Medal::Silver)), ", bronze ",
+                                formatRideTime(LevelMedals::limit(*spec, Medal::Bronze)));
+  if (rideMedal_ == 0) return str("\nNo medal this time (", times, ")");
+  return str("\n", LevelMedals::name(rideMedal_), " medal! (", times, ")");
 }
 
 std::string GameManager::riddenLevelName() {
@@ -467,6 +504,7 @@ void GameManager::recordBest() {
   if (beatBestTime_) Prefs::setFloat(timeKey, rideSeconds_);
   const std::string coinsKey = PrefKeys::bestCoinsKey(mode, level);
   if (rideCoins_ > Prefs::getInt(coinsKey, 0)) Prefs::setInt(coinsKey, rideCoins_);
+  recordMedal(mode, level);
 }
 
 std::string GameManager::formatRideTime(float seconds) {
@@ -488,7 +526,8 @@ void GameManager::showSummary() {
     } else {
       best = str("Best time ", formatRideTime(previousBest_));
     }
-    completeText->text = str("Time ", formatRideTime(rideSeconds_), "     Coins +", rideCoins_, "\n", best);
+    completeText->text =
+        str("Time ", formatRideTime(rideSeconds_), "     Coins +", rideCoins_, "\n", best, medalLine());
   }
   if (ending_ == Ending::Failed && failText) {
     const char* why = endingReason_ == "time"     ? "The clock ran out before the finish."
@@ -515,6 +554,7 @@ void GameManager::describe(Reflect<GameManager>& r) {
   r.field("failText", &GameManager::failText);
   r.field("speedText", &GameManager::speedText);
   r.field("levelNameText", &GameManager::levelNameText);
+  r.field("openingTitleText", &GameManager::openingTitleText);
   r.field("timerText", &GameManager::timerText);
   r.field("coinText", &GameManager::coinText);
   r.field("levelText", &GameManager::levelText);

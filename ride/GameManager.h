@@ -37,6 +37,7 @@
 // Fields are the scene settings; isWin and isLost may be authored too. The
 // level lists (newLevels, oldLevels) and kLevelsPerMode come from LevelLists.
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -51,6 +52,7 @@ namespace fw {
 
 class Image;
 class Text;
+struct LevelSpec;
 
 class GameManager : public LevelLists {
  public:
@@ -91,10 +93,17 @@ class GameManager : public LevelLists {
   // scene, optional: the ridden level's name from its file ("Forest Trail"),
   // shown with the level number from the ride's start.
   Ref<Text> levelNameText;
+  // scene, optional: the opening card's title, which greets the rider with
+  // the level's name ("Welcome to Meadow Sprint!").
+  Ref<Text> openingTitleText;
 
   static GameManager* Instance();
   // The name in the file of the level switched on for this ride; "" when none.
   std::string riddenLevelName();
+  // The description of the level switched on for this ride; null when none.
+  std::shared_ptr<const LevelSpec> riddenLevel();
+  // The medal this ride earned (0 none .. 3 gold, levels/LevelMedals.h); set on a win.
+  int rideMedal() const { return rideMedal_; }
 
   void start() override;
   void update() override;
@@ -178,6 +187,11 @@ class GameManager : public LevelLists {
   float rideSeconds_ = 0.0f;
   float previousBest_ = 0.0f;
   bool beatBestTime_ = false;
+  int rideMedal_ = 0;
+  // Records this win's medal with the best time and words it for "Complete".
+  void recordMedal(int mode, int level);
+  void nameOpeningCard();
+  std::string medalLine();
 };
 
 }  // namespace fw

@@ -124,6 +124,21 @@ TEST(LevelRewardTest, AWinWritesTheBestTimeAndCoinsOnlyWhenBetter) {
   }
 }
 
+// A win within the level's gold time (its par is the autopilot's time) earns
+// gold: "BestMedal2_3" is raised, never lowered, and "Complete" names it.
+TEST(LevelRewardTest, AQuickWinEarnsGoldStoredWithTheBestTime) {
+  for (int stored : {0, 3}) {
+    SCOPED_TRACE(stored);
+    RideWorld t({2, 3, 0}, [&] { Prefs::setInt(PrefKeys::bestMedalKey(2, 3), stored); });
+    t.frame(kSecond);
+    winRide(t);
+    EXPECT_EQ(t.gm->rideMedal(), 3);
+    EXPECT_EQ(Prefs::getInt(PrefKeys::bestMedalKey(2, 3)), 3);
+    const std::string summary = text(t, "Canvas/Complete/Card/Message");
+    EXPECT_NE(summary.find("Gold medal! (gold "), std::string::npos) << summary;
+  }
+}
+
 TEST(LevelRewardTest, AFailedRideWritesNoBestAndItsPanelSaysWhy) {
   RideWorld t({2, 3, 0});
   t.gm->TakeDamage(1.0f);
