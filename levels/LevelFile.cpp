@@ -12,6 +12,7 @@
 #include "engine/core/Log.h"
 #include "engine/scene/SceneBuilder.h"
 #include "engine/scene/SceneError.h"
+#include "levels/TrialFile.h"
 
 namespace fw {
 
@@ -32,7 +33,8 @@ class Reader {
     LevelSpec level;
     level.file = file_;
     if (!doc.is_object()) fail("", "a level object", doc);
-    keys(doc, "", {"name", "timeLimit", "scenery", "track", "start", "finish", "course", "characters", "audiences"});
+    keys(doc, "",
+         {"name", "timeLimit", "scenery", "track", "start", "finish", "course", "characters", "audiences", "trial"});
     level.name = std::filesystem::path(file_).stem().string();
     if (doc.contains("name")) {
       if (!doc["name"].is_string() || doc["name"].get<std::string>().empty()) fail("/name", "a name", doc["name"]);
@@ -105,6 +107,11 @@ class Reader {
         if (!list[i].is_object()) fail(str(ptr, "/", i), "an object", list[i]);
       }
       (std::string(key) == "characters" ? level.characters : level.audiences) = list;
+    }
+    if (doc.contains("trial")) {
+      level.trial = TrialFile::read(
+          doc["trial"], level,
+          [this](const std::string& ptr, const std::string& expected, const json& got) { fail(ptr, expected, got); });
     }
     return level;
   }

@@ -36,6 +36,8 @@
 //     ],
 //     "characters": [ {...} ],             [[]] kept for the people beside the course
 //     "audiences": [ {...} ]               [[]]
+//     "trial": { ... }                     [none] checkpoints, fail and brake zones, pick-ups,
+//                                          snow: levels/TrialFile.h
 //   }
 //
 // Limits, so that no file asks for unbounded work (the shipped levels use at

@@ -17,6 +17,8 @@
 #include <glm/glm.hpp>
 #include <nlohmann/json.hpp>
 
+#include "levels/TrialSpec.h"
+
 namespace fw {
 
 struct LevelSpec {
@@ -80,6 +82,8 @@ struct LevelSpec {
   std::vector<Item> course;
   nlohmann::json characters = nlohmann::json::array();
   nlohmann::json audiences = nlohmann::json::array();
+  // Checkpoints, fail and brake zones, pick-ups of a time trial (levels/TrialFile.h).
+  TrialSpec trial;
 
   // Total length of the track along its surface (m).
   float length() const;
