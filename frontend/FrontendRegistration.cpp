@@ -15,6 +15,8 @@
 #include "frontend/MenuController.h"
 #include "frontend/ModeSelection.h"
 #include "frontend/SplashScreen.h"
+#include "frontend/TrialLevelSelection.h"
+#include "frontend/TrialLoader.h"
 
 namespace fw {
 
@@ -34,6 +36,8 @@ void registerFrontendComponents() {
   r.add<MenuController>("MenuController");
   r.add<ModeSelection>("ModeSelection");
   r.add<SplashScreen>("SplashScreen");
+  r.add<TrialLevelSelection>("TrialLevelSelection");
+  r.add<TrialLoader>("TrialLoader");
 }
 
 }  // namespace fw

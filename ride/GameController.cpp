@@ -17,6 +17,7 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/Slider.h"
 #include "engine/ui/Text.h"
+#include "levels/LevelCourse.h"
 
 namespace fw {
 
@@ -85,9 +86,23 @@ void GameController::applyScenery() {
 
 void GameController::start() {
   if (!startRide) return;
+  // The complete panel pays the reward of this trial's position in its table.
+  Prefs::setInt(PrefKeys::kCurrentLevelTimeTrail, currentLevelIndex());
   Set_Levels();
   SetPlayerPosition();
+  showThirst();
   Starrt_Count();
+}
+
+void GameController::showThirst() {
+  // The low-energy warning only on a course that offers a drink bottle.
+  GameObject* level = entry(Levels, currentLevelIndex(), "Levels");
+  const LevelCourse* course = level != nullptr ? level->getComponent<LevelCourse>() : nullptr;
+  bool bottle = false;
+  if (course != nullptr && course->spec) {
+    for (const TrialSpec::Pickup& p : course->spec->trial.pickups) bottle = bottle || p.tag == "oil";
+  }
+  show(lowFueltext, bottle);
 }
 
 // ---------------------------------------------------------------- commands

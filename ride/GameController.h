@@ -166,6 +166,7 @@ class GameController : public Component {
   void startLoad(const std::string& name);
   void stopRideRoutines();
   void applyScenery();
+  void showThirst();
   void aimCamera(GameObject& bicycle);
   // Entry `index` of a checked array, or entry 0 after a configuration error.
   template <typename T>

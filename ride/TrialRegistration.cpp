@@ -9,6 +9,7 @@
 #include "ride/Respawn.h"
 #include "ride/Timer1.h"
 #include "ride/TrialCatalogue.h"
+#include "ride/TrialPanelKeys.h"
 #include "ride/levels_positions.h"
 
 namespace fw {
@@ -24,6 +25,7 @@ void registerTrialComponents() {
   r.add<Timer1>("Timer1");
   r.add<BrakeZone>("BrakeZone");
   r.add<TrialCatalogue>("TrialCatalogue");
+  r.add<TrialPanelKeys>("TrialPanelKeys");
 }
 
 }  // namespace fw

@@ -147,7 +147,8 @@ def make(clock_table):
                                             "bold": True}], active=False))
     play["children"].append(node("EnergyLow", [rect((0, 1), (0, 1), (0, 1), (40, -200), (520, 50)),
                                                {"type": "Text", "text": "Thirsty: grab a drink bottle",
-                                                "fontSize": 30, "alignment": "MiddleLeft", "color": "#ffd34d"}]))
+                                                "fontSize": 30, "alignment": "MiddleLeft", "color": "#ffd34d"}],
+                                 active=False))
     play["children"].append(node("EnergyUp", [rect((0, 1), (0, 1), (0, 1), (40, -200), (520, 50)),
                                               {"type": "Text", "text": "Refreshed!", "fontSize": 30,
                                                "alignment": "MiddleLeft", "color": "#7fe0a0"}], active=False))
@@ -218,7 +219,7 @@ def make(clock_table):
     ], size=(820, 760))
 
     fail = card("Fail", "Trial failed", "#e0524a", [
-        text("Message", "Try again: the checkpoints save your place.", 32, (0, 150), colour="#c9d2de"),
+        text("Message", "Try again: the checkpoints save your place.", 32, (0, 90), colour="#c9d2de"),
         button("Replay", "Try again", [(GC, "GameController.ReplayBUtton")], (0, 0), colour="#2fb36b"),
         button("Home", "Menu", [(GC, "GameController.HomeButton")], (0, -110), colour="#6c7686"),
     ], size=(820, 560), extra=[{"type": "AudioSource", "clip": "asset:sounds/sfx/fail_sting.ogg"}])
@@ -284,7 +285,11 @@ def make(clock_table):
         music2,
         objs["gameScenario"],
         node(GC, [controller, {"type": "TrialCatalogue", "gameController": "GameController#GameController",
-                               "container": "Levels", "set": "TimeTrial", "count": 40}]),
+                               "container": "Levels", "set": "TimeTrial", "count": 40},
+                  {"type": "TrialPanelKeys", "gameController": "GameController#GameController",
+                   "submitButtons": ["Canvas/Pause/Card/Resume#Button", "Canvas/Complete/Card/Next#Button",
+                                     "Canvas/Fail/Card/Replay#Button", "Canvas/Respawn/Card/Coins#Button",
+                                     "Canvas/TimeUp/Card/Coins#Button"]}]),
         node("Levels", []),
         node("RespawnPoint", []),
         scenery,
