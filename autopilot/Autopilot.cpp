@@ -321,7 +321,10 @@ void Autopilot::finish(const std::string& outcome, const std::string& reason) {
     r.trial = true;
     r.respawns = respawns_;
     r.level = Prefs::getInt(PrefKeys::kCurrentLevel) + 1;
-    r.coins = Prefs::getInt(PrefKeys::kTotalCash) - cashAtStart_;
+    // The course's coins pay through the GameManager made on the first pick-up
+    // (the trial has none of its own); the complete panel's reward is not the ride's.
+    const GameManager* picked = world()->findObjectOfType<GameManager>();
+    r.coins = picked != nullptr ? picked->rideCoins() : 0;
   }
   Log::info(kTag, resultLine(r));
   Log::debug(kTag, str("furthest off the line: ", worstOffLine_, " m at ", worstOffLineAt_, " m"));
@@ -335,7 +338,6 @@ bool Autopilot::bindTrial() {
   GameController* gc = GameController::find(*world());
   if (gc == nullptr) return false;
   trial_ = gc;
-  cashAtStart_ = Prefs::getInt(PrefKeys::kTotalCash);
   return true;
 }
 

@@ -137,7 +137,6 @@ class Autopilot : public Component {
   bool done_ = false;
   Ref<GameController> trial_;
   int respawns_ = 0;
-  int cashAtStart_ = 0;
   double respawnSeen_ = -1.0;  // real time the respawn panel was first seen
 };
 

@@ -110,7 +110,9 @@ class Writer {
         mud["components"].push_back(renderer(box(s.width - 0.6f, 0.02f, z.length), "#6b4a2b", 0.05f));
         zone["children"].push_back(mud);
       } else if (s.gap) {
-        json pit = object("Pit", 0, -z.depth / 2, 0);
+        // The pit's floor is the meadow under the track: painted dark there.
+        const float floor = spec_.lowestSurface() - LevelBuilder::kTrackThickness + 0.01f;
+        json pit = object("Pit", 0, floor - (top - z.depth / 2), 0);
         pit["components"].push_back(renderer(box(width, 0.05f, z.length), "#1c1712", 0.0f));
         zone["children"].push_back(pit);
       }

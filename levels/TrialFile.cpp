@@ -55,7 +55,7 @@ class TrialReader {
         zone.length = number(z, ptr, "length", zone.length, 0.5f, 200, "a length in metres");
         zone.offset = number(z, ptr, "offset", 0, -30, 30, "a sideways offset");
         zone.width = number(z, ptr, "width", 0, 0, 100, "a width in metres (0: the track's)");
-        zone.below = number(z, ptr, "below", std::string(key) == "failZones" ? 1.0f : -3.0f, -10, 50,
+        zone.below = number(z, ptr, "below", std::string(key) == "failZones" ? 0.3f : -3.0f, -10, 50,
                             "metres below the surface");
         zone.depth =
             number(z, ptr, "depth", std::string(key) == "failZones" ? 2.0f : 3.0f, 0.1f, 50, "a height in metres");

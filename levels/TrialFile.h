@@ -4,7 +4,8 @@
 //   "trial": {
 //     "snow": false,                                   [false]
 //     "checkpoints": [60, 140],                        m along the track, on ground
-//     "failZones":  [{"at": 80, "length": 6, "offset": 0, "width": 0, "below": 1, "depth": 2}],
+//     "failZones":  [{"at": 80, "length": 6, "offset": 0, "width": 0, "below": 0.3, "depth": 2}],
+//                   a box: its top `below` m under the surface (reaching the ground of a pit), `depth` m tall
 //     "brakeZones": [{"at": 100, "length": 6, "width": 0}],
 //     "pickups":    [{"type": "oil", "at": 40, "offset": 1, "height": 0.9}],   oil | bullets | HideGun
 //     "end": {"at": 215}                               [10 m after the finish, within the track]

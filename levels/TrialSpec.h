@@ -18,7 +18,7 @@ struct TrialSpec {
     float length = 4.0f;
     float offset = 0.0f;
     float width = 0.0f;
-    float below = 0.0f;
+    float below = 0.3f;
     float depth = 2.0f;
   };
 

@@ -30,7 +30,7 @@ TEST(TrialFormatTest, ReadsCheckpointsZonesPickupsAndSnow) {
   EXPECT_TRUE(t.snow);
   EXPECT_EQ(t.checkpoints, (std::vector<float>{20, 50}));
   ASSERT_EQ(t.failZones.size(), 1u);
-  EXPECT_EQ(t.failZones[0].below, 1.0f);
+  EXPECT_EQ(t.failZones[0].below, 0.3f);
   ASSERT_EQ(t.brakeZones.size(), 1u);
   EXPECT_EQ(t.brakeZones[0].width, 3.0f);
   ASSERT_EQ(t.pickups.size(), 1u);

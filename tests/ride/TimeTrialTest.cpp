@@ -29,6 +29,7 @@
 #include "ride/PlayerController.h"
 #include "ride/Respawn.h"
 #include "ride/Timer1.h"
+#include "tests/ride/RideTestKit.h"
 #include "tests/support/TestWorld.h"
 
 namespace fw::test {
@@ -435,6 +436,22 @@ TEST(TimeTrialTest, TheBrakeDragHoldsOverTheBicyclesOwnSteps) {
   rider.BrakeUp();
   t.frame(10);
   EXPECT_LT(body.drag, LevelFail::kBrakeDrag);
+}
+
+TEST(TimeTrialTest, WinningLevel5OfEitherSetOpensTheTrials) {
+  struct Case {
+    int mode, level;
+    bool opens;
+  };
+  for (Case c : {Case{1, 5, true}, Case{2, 5, true}, Case{2, 4, false}}) {
+    SCOPED_TRACE(str("mode ", c.mode, " level ", c.level));
+    RideWorld t({c.mode, c.level, 0});
+    t.frame(60);
+    t.gm->isWin = true;
+    t.frame(3);
+    ASSERT_EQ(t.gm->ending(), GameManager::Ending::Won);
+    EXPECT_EQ(Prefs::getInt(PrefKeys::kTimeTraimMode), c.opens ? 1 : 0);
+  }
 }
 
 }  // namespace

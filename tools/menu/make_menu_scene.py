@@ -196,7 +196,7 @@ def trial_screen():
                                   {"type": "Button", "onClick": [], "normalColor": "#d9d9d9",
                                    "highlightedColor": "#ffffff", "selectedColor": "#ffffff",
                                    "pressedColor": "#8c8c8c", "disabledColor": "#6b6b6bb0", "fadeDuration": 0.08}], [
-            obj("Number", [full(), text(str(i + 1), 52, bold=True)]),
+            obj("Number", [rect((0, 0), (1, 0.72), size=(0, 0)), text(str(i + 1), 46, bold=True)]),
             padlock(),
         ]))
     loading = obj("Loading", [full(), image(INK), {"type": "TrialLoader", "sceneName": "TimeTrial",
@@ -213,7 +213,7 @@ def trial_screen():
         heading("Time trials"),
         obj("Hint", [rect((0.5, 1), pivot=(0.5, 1), pos=(0, -150), size=(1400, 50)),
                      text("Beat the clock through the checkpoints. Light blue trials are in the snow.", 32,
-                          "#c9d2de")]),
+                          WHITE, bold=True)]),
         obj("Grid", [rect(pos=(0, -60), size=(1320, 560))], buttons),
         back_button(p, 1), coin_badge(p), frame(), loading,
     ], active=False)

@@ -12,8 +12,9 @@ with the trial controller and its panels).
 
 The clock of each trial (the scene's trainigMode_Time) comes from
 content/levels/TimeTrial/times.json: the autopilot's own time on each
-course. --measure GAME rides every course with the autopilot (headless, the
-clock held off) and writes that file first; without it the last measured
+course, on the slowest of the four bicycles. --measure GAME rides every
+course on every bicycle with the autopilot (headless, the clock held off)
+and writes that file first; without it the last measured
 times are used. The same seed always makes the same courses.
 """
 import argparse
@@ -26,6 +27,7 @@ import shutil
 import subprocess
 import sys
 import tempfile
+from concurrent.futures import ThreadPoolExecutor
 from pathlib import Path
 
 ROOT = Path(__file__).resolve().parents[2]
@@ -152,7 +154,7 @@ def breach(c, level, sea):
     if sea:
         c.item("water", start + 24, length=4, depth=1.2)
     else:
-        c.trial["failZones"].append({"at": start + 24, "length": 4, "below": 1.5, "depth": 2})
+        c.trial["failZones"].append({"at": start + 24, "length": 4})
     c.seg(26, comment="the landing")
     c.coins(start + 25, 2, spacing=1.5, height=2.0)
 
@@ -193,7 +195,8 @@ def make_course(index, limit):
     for b in range(blocks):
         if b > 0 and b % checkpoint_every == 0:
             c.trial["checkpoints"].append(round(c.at + 2, 2))
-        choice = rng.choice([p for p in pool if p is not last] or pool)
+        # Never a jump over a gap straight from the start: it needs a run-up.
+        choice = rng.choice([p for p in pool if p is not last and (b > 0 or p != "breach")] or pool)
         last = choice
         if choice == "breach":
             breach(c, index, sea)
@@ -233,24 +236,42 @@ def write_json(path, doc):
     path.write_text(text, encoding="utf-8")
 
 
+BICYCLES = 4  # the trial scene's bicycles ("SelectedCar" 0..3)
+
+
 def measure(game):
-    """Rides every course with the autopilot, the clock held off; answers seconds per course."""
+    """Rides every course on every bicycle with the autopilot, the clock held
+    off; answers the slowest completed ride's seconds per course (the mountain
+    bicycle, 0, must complete every one)."""
     times = []
     with tempfile.TemporaryDirectory() as tmp:
         content = Path(tmp) / "content"
         shutil.copytree(ROOT / "content", content)
         write_json(content / "scenes" / "TimeTrial.json", trial_scene.make([3600.0] * COUNT))
         env = dict(os.environ, FREEWHEEL_CONTENT_DIR=str(content))
-        for n in range(1, COUNT + 1):
-            data = Path(tmp) / f"data{n}"
-            out = subprocess.run([game, "--headless", "--ride", "3", str(n), "--autopilot", "--seed", "1",
-                                  "--data-dir", str(data)], env=env, capture_output=True, text=True, timeout=900)
+
+        def ride(job):
+            n, bicycle = job
+            data = Path(tmp) / f"data{n}-{bicycle}"
+            out = subprocess.run([game, "--headless", "--ride", "3", str(n), "--bicycle", str(bicycle), "--autopilot",
+                                  "--seed", "1", "--data-dir", str(data)], env=env, capture_output=True, text=True,
+                                 timeout=900)
             line = next((l for l in out.stdout.splitlines() if l.startswith("ride:")), "")
+            return job, line, out.stderr
+
+        jobs = [(n, b) for n in range(1, COUNT + 1) for b in range(BICYCLES)]
+        with ThreadPoolExecutor(max_workers=os.cpu_count() or 1) as pool:
+            results = list(pool.map(ride, jobs))
+        slowest = {}
+        for (n, bicycle), line, err in results:
             m = re.search(r"outcome=(\w+).*time=([0-9.]+)", line)
-            if not m or m.group(1) != "Complete":
-                sys.exit(f"trial {n} was not completed by the autopilot: {line or out.stderr.strip()[-400:]}")
-            times.append(float(m.group(2)))
-            print(f"trial {n}: {line}")
+            done = m is not None and m.group(1) == "Complete"
+            if not done and bicycle == 0:
+                sys.exit(f"trial {n} was not completed by the autopilot: {line or err.strip()[-400:]}")
+            print(f"trial {n} bicycle {bicycle}: {line}")
+            if done:
+                slowest[n] = max(slowest.get(n, 0.0), float(m.group(2)))
+        times = [slowest[n] for n in range(1, COUNT + 1)]
     return times
 
 
@@ -268,7 +289,8 @@ def main():
         for i in range(COUNT):
             write_json(LEVELS / f"{i + 1:02d}.json", make_course(i, 3600))
         times = measure(args.measure)
-        write_json(TIMES, {"comment": "autopilot seconds per trial (tools/trial/make_trials.py --measure)",
+        write_json(TIMES, {"comment": "autopilot seconds per trial, the slowest bicycle's "
+                                      "(tools/trial/make_trials.py --measure)",
                            "autopilot": times})
     if TIMES.exists():
         times = json.loads(TIMES.read_text(encoding="utf-8"))["autopilot"]

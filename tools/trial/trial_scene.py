@@ -170,7 +170,8 @@ def make(clock_table):
         step = text(f"Step{i}", label, 200, (0, 60), (900, 260), "#ffd34d" if i == 3 else WHITE, True)
         step["active"] = False
         steps.append(step)
-    countdown = node("CountDown", [full()], steps)
+    # The ride itself stays free of banners, from the count-down on.
+    countdown = node("CountDown", [full(), {"type": "BannerHider"}], steps)
 
     pause = card("Pause", "Paused", "#2a3342", [
         button("Resume", "Resume", [(GC, "GameController.ResumeButton")], (0, 120), colour="#2fb36b"),
