@@ -37,11 +37,14 @@ LevelFail* Timer1::riderState() {
 }
 
 void Timer1::onEnable() {
-  Log::info("TRIAL", "timer start");
-  isGameStarted = true;
   gameController = GameController::find(*world());
   playerController = nullptr;
   riderState();
+  // The clock is set once a ride: the controls shown again after a respawn
+  // (which re-enables the clock with them) go on with the time left.
+  if (isGameStarted) return;
+  Log::info("TRIAL", "timer start");
+  isGameStarted = true;
   const int level = Prefs::getInt(PrefKeys::kCurrentLevel);
   if (trainigMode_Time.empty()) {
     Log::error("CONFIG", str(describePath(), ": trainigMode_Time is empty; the clock keeps ", time, " s"));

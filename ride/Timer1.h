@@ -12,6 +12,10 @@
 // too. Added time clears the time-up, so the next time-up shows the panel
 // again, and closes an open time-up panel, the game going on.
 //
+// The limit is taken at the first enabling only: the clock rides on the
+// in-ride controls, which a fall hides and a respawn shows again, and a
+// respawn does not give the full time back.
+//
 // The LevelFail partner is held as a handle and found again when a respawn
 // has replaced the bicycle.
 #include <vector>

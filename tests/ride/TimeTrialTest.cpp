@@ -208,9 +208,12 @@ TEST(TimeTrialTest, AVideoRespawnNeedsARequestAndGrantsOncePerVideo) {
   EXPECT_EQ(t.bike(), fallen);
   pressButton(t, "Canvas/Respawn/Card/Video");
   EXPECT_EQ(Prefs::getInt(PrefKeys::kRespawn), 1);
+  const float left = t.timer()->time;
   t.respawn()->ResPawnPlayer_OnVideo();
   GameObject* fresh = t.bike();
   EXPECT_NE(fresh, fallen);
+  t.frame();
+  EXPECT_NEAR(t.timer()->time, left, 0.1f) << "a respawn does not give the full time back";
   EXPECT_EQ(Prefs::getInt(PrefKeys::kRespawn), 0) << "the marker is consumed";
   t.respawn()->ResPawnPlayer_OnVideo();
   EXPECT_EQ(t.bike(), fresh);
