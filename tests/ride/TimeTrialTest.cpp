@@ -209,6 +209,7 @@ TEST(TimeTrialTest, AVideoRespawnNeedsARequestAndGrantsOncePerVideo) {
   pressButton(t, "Canvas/Respawn/Card/Video");
   EXPECT_EQ(Prefs::getInt(PrefKeys::kRespawn), 1);
   const float left = t.timer()->time;
+  ASSERT_NE(t.world().findWithTag("Ragdoll"), nullptr) << "the fallen rider's ragdoll";
   t.respawn()->ResPawnPlayer_OnVideo();
   GameObject* fresh = t.bike();
   EXPECT_NE(fresh, fallen);
@@ -217,9 +218,13 @@ TEST(TimeTrialTest, AVideoRespawnNeedsARequestAndGrantsOncePerVideo) {
   EXPECT_EQ(Prefs::getInt(PrefKeys::kRespawn), 0) << "the marker is consumed";
   t.respawn()->ResPawnPlayer_OnVideo();
   EXPECT_EQ(t.bike(), fresh);
-  // The ragdoll goes 0.1 s of real time later, also at a tiny time scale.
-  t.frame(30);
+  // The ragdoll goes 0.1 s of real time later, also at a crash's time scale.
+  Time::setTimeScale(1e-8f);
+  t.frame(3);
+  EXPECT_NE(t.world().findWithTag("Ragdoll"), nullptr);
+  t.frame(10);
   EXPECT_EQ(t.world().findWithTag("Ragdoll"), nullptr);
+  Time::setTimeScale(1.0f);
   // The clock finds the new bicycle's state.
   t.frame(2);
   EXPECT_EQ(t.timer()->playerController.get(), fresh->getComponent<LevelFail>());
