@@ -19,6 +19,7 @@
 #include "engine/core/World.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/Rigidbody.h"
+#include "engine/physics/RigidbodyConstraints.h"
 #include "engine/prefs/Prefs.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/ui/Button.h"
@@ -444,6 +445,27 @@ TEST(TimeTrialTest, TheBrakeDragHoldsOverTheBicyclesOwnSteps) {
   rider.BrakeUp();
   t.frame(10);
   EXPECT_LT(body.drag, LevelFail::kBrakeDrag);
+}
+
+TEST(TimeTrialTest, PickUpsAndTheEndZoneActOnTheRidingBicycle) {
+  TrialWorld t(3);  // trial 4 has a drink bottle: the warning shows
+  t.countDown();
+  ASSERT_TRUE(t.shown("Canvas/Play/EnergyLow"));
+  GameObject* bottle = t.zoneAtBike("oil");
+  t.frame(3);
+  EXPECT_FALSE(bottle->activeSelf());
+  EXPECT_FALSE(t.shown("Canvas/Play/EnergyLow"));
+  EXPECT_TRUE(t.shown("Canvas/Play/EnergyUp"));
+  t.zoneAtBike("bullets");
+  t.frame(3);
+  EXPECT_EQ(Prefs::getInt(PrefKeys::kGun), 0);
+  t.zoneAtBike("HideGun");
+  t.frame(3);
+  EXPECT_EQ(Prefs::getInt(PrefKeys::kGun), 1);
+  t.zoneAtBike("end");
+  t.frame(3);
+  EXPECT_EQ(t.bike()->getComponent<Rigidbody>()->constraints, RigidbodyConstraints::kFreezeAll);
+  EXPECT_EQ(t.gc->rideState(), GameController::RideState::Riding) << "none of these ends the ride";
 }
 
 TEST(TimeTrialTest, WinningLevel5OfEitherSetOpensTheTrials) {
