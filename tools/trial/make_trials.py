@@ -2,6 +2,7 @@
 """Makes the forty time-trial courses and the "TimeTrial" scene.
 
     python3 tools/trial/make_trials.py [--measure build/freewheel]
+    python3 tools/trial/make_trials.py --check    (the committed files are what it makes)
 
 Writes content/levels/TimeTrial/01.json .. 40.json (courses built from the
 level vocabulary with checkpoints, fail zones, brake zones and drink
@@ -280,10 +281,33 @@ def limits(times):
     return [float(5 * math.ceil((t * 1.5 + 15) / 5)) for t in times]
 
 
+def outputs():
+    """Every file this tool writes (from the committed times), path -> text."""
+    times = json.loads(TIMES.read_text(encoding="utf-8"))["autopilot"] if TIMES.exists() else [400.0] * COUNT
+    table = limits(times)
+    files = {LEVELS / f"{i + 1:02d}.json": make_course(i, table[i]) for i in range(COUNT)}
+    files[SCENES / "TimeTrial.json"] = trial_scene.make(table)
+    return {path: json.dumps(doc, indent=2, ensure_ascii=False) + "\n" for path, doc in files.items()}
+
+
+def check():
+    stale = [path for path, text in outputs().items()
+             if not path.exists() or path.read_text(encoding="utf-8") != text]
+    for path in stale:
+        print(f"make_trials: {path.relative_to(ROOT)} differs from what tools/trial/make_trials.py makes")
+    if not stale:
+        print(f"make_trials: the {COUNT} trials and the TimeTrial scene are what the tool makes")
+    return 1 if stale else 0
+
+
 def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("--measure", metavar="GAME", help="ride every course with the autopilot first")
+    parser.add_argument("--check", action="store_true",
+                        help="write nothing; exit 1 listing the committed files that differ from what this makes")
     args = parser.parse_args()
+    if args.check:
+        return check()
     if args.measure:
         # The courses with a clock that never runs out, ridden once each.
         for i in range(COUNT):
@@ -297,11 +321,11 @@ def main():
     else:
         times = [400.0] * COUNT
     table = limits(times)
-    for i in range(COUNT):
-        write_json(LEVELS / f"{i + 1:02d}.json", make_course(i, table[i]))
-    write_json(SCENES / "TimeTrial.json", trial_scene.make(table))
+    for path, text in outputs().items():
+        path.parent.mkdir(parents=True, exist_ok=True)
+        path.write_text(text, encoding="utf-8")
     print(f"wrote {COUNT} trials and the TimeTrial scene; clock {table[0]:.0f} s .. {table[-1]:.0f} s")
 
 
 if __name__ == "__main__":
-    main()
+    sys.exit(main())
