@@ -112,12 +112,14 @@ const std::vector<OptionSpec>& optionTable() {
          return {};
        }},
       {"--ride", nullptr, 2, "MODE LEVEL",
-       "ride LEVEL (1..15) of MODE (1: SeaTracks, any other: FunMode), stored as the menu would, from GamePlay",
+       "ride LEVEL (1..15) of MODE (1: SeaTracks, 3: time trial LEVEL 1..40 from TimeTrial, any other: FunMode), "
+       "stored as the menu would, from GamePlay",
        [](AppOptions& o, const Values& v) -> std::string {
          AppOptions::Ride ride;
          if (!parseWhole(v[0], ride.mode)) return str("--ride needs a whole-number mode, not \"", v[0], "\"");
-         if (!parseWhole(v[1], ride.level) || ride.level < 1 || ride.level > 15) {
-           return str("--ride needs a level from 1 to 15, not \"", v[1], "\"");
+         const int most = ride.mode == AppOptions::kTrialMode ? AppOptions::kTrials : 15;
+         if (!parseWhole(v[1], ride.level) || ride.level < 1 || ride.level > most) {
+           return str("--ride needs a level from 1 to ", most, ", not \"", v[1], "\"");
          }
          o.ride = ride;
          return {};

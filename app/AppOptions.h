@@ -61,6 +61,10 @@ class AppOptions {
   // A ride chosen as the front end would choose it: "Mode" = mode, "GameMode"
   // ("SeaTracks" for mode 1, else "FunMode") and "Level" = level (1..15) are
   // stored, then the program starts in "GamePlay". Not with --scene.
+  // Mode 3 rides time trial `level` (1..kTrials) in "TimeTrial", stored as
+  // "CurrentLevel" = level - 1 as the trial level screen stores it.
+  static constexpr int kTrialMode = 3;
+  static constexpr int kTrials = 40;
   struct Ride {
     int mode = 0;
     int level = 1;

@@ -53,6 +53,9 @@ constexpr const char* kDefaultStartScene = "Splash";
 constexpr const char* kShippedRemoteSettings = "remote/settings.json";
 // The scene --ride starts in.
 constexpr const char* kRideScene = "GamePlay";
+// The scene and level set of the time trials (--ride 3 N).
+constexpr const char* kTrialScene = "TimeTrial";
+constexpr const char* kTrialSet = "TimeTrial";
 // Levels in each of the two sets, for --cycle.
 constexpr int kLevelsPerSet = 15;
 
@@ -165,7 +168,7 @@ int Application::startUp() {
   // nearest level instead, and a level author checking a new file would read
   // a neighbour's outcome as the new level's.
   if (options_.ride) {
-    const std::string set = options_.ride->mode == 1 ? "SeaTracks" : "FunMode";
+    const std::string set = rideSetName(options_.ride->mode);
     const std::filesystem::path file = LevelCatalogue::levelFile(set, options_.ride->level);
     std::error_code ec;
     if (!std::filesystem::is_regular_file(file, ec)) {
@@ -190,6 +193,7 @@ int Application::startUp() {
     Prefs::setString(PrefKeys::kGameMode, options_.ride->mode == 1 ? "SeaTracks" : "FunMode");
     Prefs::setInt(PrefKeys::kLevel, options_.ride->level);
     if (options_.bicycle) Prefs::setInt(PrefKeys::kPlayer, *options_.bicycle);
+    if (options_.ride->mode == AppOptions::kTrialMode) storeTrialChoice();
   }
 
   std::uint64_t seed = 0;
@@ -253,7 +257,7 @@ int Application::startUp() {
 
   SceneManager& scenes = world_->scenes();
   scenes.setBuildList(BuildList::scenes());
-  bool loaded = options_.ride                 ? scenes.loadScene(kRideScene)
+  bool loaded = options_.ride                 ? scenes.loadScene(rideScene())
                 : options_.sceneIndex         ? scenes.loadScene(*options_.sceneIndex)
                 : !options_.sceneName.empty() ? scenes.loadScene(options_.sceneName)
                                               : scenes.loadScene(kDefaultStartScene);
@@ -318,7 +322,7 @@ void Application::startAutopilot() {
     // As Retry does: the ride scene again, from its file. The autopilot (an
     // object of the old scene) goes with it; a new one starts once the new
     // scene is in, at the end of this frame.
-    if (!world_->scenes().loadScene(kRideScene)) {
+    if (!world_->scenes().loadScene(rideScene())) {
       std::cerr << "freewheel: the ride scene did not reload: " << world_->scenes().lastError() << "\n";
       rideStatus_ = AppOptions::kExitRideError;
       world_->requestQuit();
@@ -326,6 +330,24 @@ void Application::startAutopilot() {
     }
     autopilotDue_ = true;
   };
+}
+
+// ---------------------------------------------------------------- time trials
+
+std::string Application::rideSetName(int mode) {
+  return mode == 1 ? "SeaTracks" : mode == AppOptions::kTrialMode ? kTrialSet : "FunMode";
+}
+
+std::string Application::rideScene() const {
+  return options_.ride && options_.ride->mode == AppOptions::kTrialMode ? kTrialScene : kRideScene;
+}
+
+void Application::storeTrialChoice() {
+  // What the trial level screen and the bicycle screen store: the 0-based
+  // trial and the bicycle the trial's controller rides.
+  Prefs::setString(PrefKeys::kGameMode, kTrialSet);
+  Prefs::setInt(PrefKeys::kCurrentLevel, options_.ride->level - 1);
+  if (options_.bicycle) Prefs::setInt(PrefKeys::kSelectedCar, *options_.bicycle);
 }
 
 void Application::storeNextLevel() {

@@ -69,6 +69,12 @@ class Application {
   void startAutopilot();
   // --cycle: the level after the stored one, through both sets.
   void storeNextLevel();
+  // The level set of a --ride mode ("SeaTracks", "TimeTrial", "FunMode").
+  static std::string rideSetName(int mode);
+  // The scene a --ride starts and reloads: "TimeTrial" for mode 3, else "GamePlay".
+  std::string rideScene() const;
+  // A --ride 3 N: the trial and the bicycle stored as the trial screens store them.
+  void storeTrialChoice();
   int fail(const std::string& message) const;
 
   AppOptions options_;

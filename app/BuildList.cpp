@@ -11,6 +11,7 @@ const std::vector<std::string>& BuildList::scenes() {
       "Zeltra_bicycle_MTB",             // 4
       "Zeltra_bicycle_FullSuspension",  // 5
       "Zeltra_bicycle_mobile",          // 6
+      "TimeTrial",                      // 7: the time trials
   };
   return kScenes;
 }

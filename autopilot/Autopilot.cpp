@@ -20,8 +20,10 @@
 #include "engine/prefs/Prefs.h"
 #include "engine/ui/Button.h"
 #include "levels/LevelCourse.h"
+#include "ride/GameController.h"
 #include "ride/GameManager.h"
 #include "ride/OpeningPause.h"
+#include "ride/Respawn.h"
 
 namespace fw {
 
@@ -45,16 +47,19 @@ std::string Autopilot::resultLine(const Result& r) {
   char time[32];
   std::snprintf(time, sizeof time, "%.1f", r.time);
   return str("ride: mode=", r.mode, " level=", r.level, " outcome=", r.outcome, " reason=", r.reason, " time=", time,
-             " coins=", r.coins);
+             " coins=", r.coins, r.trial ? str(" respawns=", r.respawns) : std::string());
 }
 
 bool Autopilot::bind() {
   World* w = world();
-  if (!manager_) manager_ = w->findObjectOfType<GameManager>();
+  const bool trial = bindTrial();
+  if (!manager_ && !trial) manager_ = w->findObjectOfType<GameManager>();
   if (!hub_) hub_ = w->findObjectOfType<controlHub>();
   LevelCourse* course = w->findObjectOfType<LevelCourse>();
   bicycle_code* bike = w->findObjectOfType<bicycle_code>();
-  if (!manager_ || !hub_ || course == nullptr || !course->built() || !course->spec || bike == nullptr) return false;
+  if ((!manager_ && !trial) || !hub_ || course == nullptr || !course->built() || !course->spec || bike == nullptr) {
+    return false;
+  }
 
   bike_ = bike;
   body_ = bike->gameObject()->getComponent<Rigidbody>();
@@ -86,8 +91,18 @@ void Autopilot::update() {
       return;
     }
   }
-  if (!manager_ || !bike_ || !hub_ || !level_) {
+  if (trial_) {
+    if (!trialTurn()) return;
+  } else if (!manager_ || !bike_ || !hub_ || !level_) {
     finish("Error", "ride-gone");
+    return;
+  }
+  if (trial_) {
+    if (Time::time() - rideStart_ > static_cast<double>(spec_->timeLimit) + kGraceSeconds) {
+      finish("Error", "no-ending");
+      return;
+    }
+    drive();
     return;
   }
 
@@ -338,9 +353,94 @@ void Autopilot::finish(const std::string& outcome, const std::string& reason) {
   r.time = plan_ ? (endedAt_ >= 0.0 ? endedAt_ : Time::time()) - rideStart_ : 0.0;
   // Coins picked up on the course; the complete panel's reward is not the ride's.
   r.coins = plan_ && manager_ ? manager_->rideCoins() : 0;
+  if (trial_ || respawns_ > 0) {
+    r.trial = true;
+    r.respawns = respawns_;
+    r.level = Prefs::getInt(PrefKeys::kCurrentLevel) + 1;
+    // The course's coins pay through the GameManager made on the first pick-up
+    // (the trial has none of its own); the complete panel's reward is not the ride's.
+    const GameManager* picked = world()->findObjectOfType<GameManager>();
+    r.coins = picked != nullptr ? picked->rideCoins() : 0;
+  }
   Log::info(kTag, resultLine(r));
   Log::debug(kTag, str("furthest off the line: ", worstOffLine_, " m at ", worstOffLineAt_, " m"));
   if (onFinished) onFinished(r);
+}
+
+// ---------------------------------------------------------------- time trials
+
+bool Autopilot::bindTrial() {
+  if (trial_) return true;
+  GameController* gc = GameController::find(*world());
+  if (gc == nullptr) return false;
+  trial_ = gc;
+  return true;
+}
+
+void Autopilot::followBicycle(bicycle_code& bike) {
+  bike_ = &bike;
+  body_ = bike.gameObject()->getComponent<Rigidbody>();
+  pedals_ = bike.gameObject()->getComponentInChildren<pedalControls>();
+  // From the checkpoint on: the hops and the headway count again from here.
+  nextHop_ = 0;
+  hopHeld_ = false;
+  stillSince_ = -1.0;
+  bestDistance_ = 0.0f;
+  bestAt_ = Time::time();
+  waitingSince_ = -1.0;
+}
+
+bool Autopilot::trialTurn() {
+  GameController& gc = *trial_;
+  auto showing = [](const Ref<GameObject>& panel) { return panel && panel->activeInHierarchy(); };
+  if (showing(gc.LevelComplete)) {
+    if (endedAt_ < 0.0) endedAt_ = Time::time();
+    finish("Complete", "finish");
+    return false;
+  }
+  if (showing(gc.levelFailPanel)) {
+    if (endedAt_ < 0.0) endedAt_ = Time::time();
+    finish("Fail", showing(gc.outofTime) ? "time" : "fall");
+    return false;
+  }
+  if (showing(gc.outofTime)) {
+    if (endedAt_ < 0.0) endedAt_ = Time::time();
+    finish("Fail", "time");
+    return false;
+  }
+  // Past the finish: the trial's own brake and hold take over.
+  if (gc.rideState() == GameController::RideState::Complete) {
+    release();
+    return false;
+  }
+  if (gc.rideState() == GameController::RideState::Failed) {
+    release();
+    Respawn* offer = gc.RespawnPanel ? gc.RespawnPanel->getComponent<Respawn>() : nullptr;
+    if (offer == nullptr || !offer->isArmed()) return false;
+    if (respawnSeen_ < 0.0) respawnSeen_ = realAwake_;
+    // A player reads the offer for a moment, then watches the video.
+    if (realAwake_ - respawnSeen_ < kCardSeconds) return false;
+    respawnSeen_ = -1.0;
+    offer->ReSpwanOnVideo();
+    offer->ResPawnPlayer_OnVideo();
+    GameObject* fresh = gc.currentBicycle();
+    bicycle_code* code = fresh != nullptr ? fresh->getComponent<bicycle_code>() : nullptr;
+    if (code == nullptr) {
+      finish("Error", "no-respawn");
+      return false;
+    }
+    ++respawns_;
+    Log::info(kTag, str("fell: respawn ", respawns_, " at the last checkpoint"));
+    followBicycle(*code);
+    return false;
+  }
+  // The count-down: the controls show when it is over.
+  if (!gc.gamePlayUI || !gc.gamePlayUI->activeInHierarchy()) return false;
+  if (!bike_ || !hub_ || !level_) {
+    finish("Error", "ride-gone");
+    return false;
+  }
+  return true;
 }
 
 }  // namespace fw

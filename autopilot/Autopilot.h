@@ -22,6 +22,11 @@
 // It reads nothing a player could not see: the level description, the
 // bicycle's pose and speed, and the props' poses.
 //
+// In a time trial (a GameController ride) it waits for the count-down, takes
+// each respawn offer after a fall as a watched video and rides on from the
+// checkpoint on the new bicycle, and ends with the complete or fail panel;
+// the line adds respawns=K.
+//
 // When the ride ends (GameManager's ending, once "Complete" or "Fail" shows)
 // it reports a Result through `onFinished`; `resultLine` formats it as
 //   ride: mode=1 level=3 outcome=Complete reason=finish time=61.4 coins=40
@@ -47,6 +52,7 @@
 
 namespace fw {
 
+class GameController;
 class GameManager;
 class Rigidbody;
 class bicycle_code;
@@ -71,6 +77,10 @@ class Autopilot : public Component {
     std::string reason;   // "finish", "damage", "water", "crash", "time"; or what went wrong
     double time = 0.0;    // game seconds
     int coins = 0;
+    // A time trial (GameController's ride): the line adds "respawns=K", the
+    // bicycles it bought back at a checkpoint after a fall.
+    bool trial = false;
+    int respawns = 0;
   };
 
   std::function<void(const Result&)> onFinished;
@@ -106,6 +116,14 @@ class Autopilot : public Component {
   float headingToward(const glm::vec3& local, float from, float ahead, float lateral) const;
   void finish(const std::string& outcome, const std::string& reason);
   void release();
+  // ---- time trials (a GameController instead of a GameManager) ----
+  // Finds the trial's controller; true when this is a trial.
+  bool bindTrial();
+  // The trial's own turn before driving: waits for the count-down, reports
+  // the complete / fail panel, takes the respawn offer (as a watched video)
+  // and follows the new bicycle. False when this frame has no driving.
+  bool trialTurn();
+  void followBicycle(bicycle_code& bike);
 
   Ref<GameManager> manager_;
   Ref<controlHub> hub_;
@@ -133,6 +151,9 @@ class Autopilot : public Component {
   double cardSeen_ = -1.0;  // real time the opening card was first seen
   double endingSeen_ = -1.0;
   bool done_ = false;
+  Ref<GameController> trial_;
+  int respawns_ = 0;
+  double respawnSeen_ = -1.0;  // real time the respawn panel was first seen
 };
 
 }  // namespace fw

@@ -2,12 +2,14 @@
 """The autopilot rides every level on every bicycle, headless, one freewheel
 process per (level, bicycle) pair.
 
-    autopilot_levels_completed  pairs ridden to "Complete" (of 30 levels x K bicycles)
+    autopilot_levels_completed  pairs ridden to "Complete" (of 30 levels and 40 time trials x K bicycles)
     autopilot_bicycles          K, the bicycles of the ride's list ("playerCycles" of GamePlay)
     autopilot_all_levels_s      wall time to ride all of them, process starts included
     autopilot_game_s            game seconds of all the rides together
     autopilot_realtime_factor   game seconds ridden per wall second over all rides
     autopilot_bicycle_N         per bicycle: levels completed and game seconds of its rides
+    trial_respawns              respawns at a checkpoint the autopilot needed over all the time trials
+                                (the line's respawns=K; lower is better)
 
 Each ride is `freewheel --headless --ride MODE LEVEL --bicycle N --autopilot`
 on a fresh data folder and a fixed seed; its closing line "ride: ...
@@ -33,7 +35,10 @@ from pathlib import Path
 ROOT = Path(__file__).resolve().parent.parent
 SETS = [(1, "SeaTracks"), (2, "FunMode")]
 LEVELS = 15
-RIDE_LINE = re.compile(r"^ride: mode=\d+ level=(\d+) outcome=(\w+) reason=(\S+) time=([\d.]+) coins=(-?\d+)$", re.M)
+# The time trials, mode 3 (--ride 3 N), ridden on each bicycle as well.
+TRIAL_MODE, TRIALS = 3, 40
+RIDE_LINE = re.compile(
+    r"^ride: mode=\d+ level=(\d+) outcome=(\w+) reason=(\S+) time=([\d.]+) coins=(-?\d+)(?: respawns=(\d+))?$", re.M)
 
 
 def bicycle_names():
@@ -60,12 +65,12 @@ def ride(exe, mode, level, bicycle, seed, workdir):
     run = subprocess.run(cmd, capture_output=True, text=True, timeout=600)
     m = RIDE_LINE.search(run.stdout)
     if m is None and "cannot ride" in run.stderr:  # a missing or refused level file
-        return ("Missing", 0.0), run.stderr.strip().splitlines()[-1]
+        return ("Missing", 0.0, 0), run.stderr.strip().splitlines()[-1]
     if m is None:
         tail = run.stderr.strip().splitlines()[-1:] or ["no output"]
         return None, f"mode {mode} level {level} bicycle {bicycle}: exit {run.returncode}, {tail[0]}"
     outcome = m.group(2)
-    return (outcome, float(m.group(4))), f"bicycle={bicycle} {m.group(0)}"
+    return (outcome, float(m.group(4)), int(m.group(6) or 0)), f"bicycle={bicycle} {m.group(0)}"
 
 
 def main():
@@ -79,6 +84,8 @@ def main():
     exe = Path(args.build_dir) / "freewheel"
     bicycles = bicycle_names()
     pairs = [(mode, level, b) for b in range(len(bicycles)) for mode, _ in SETS for level in range(1, LEVELS + 1)]
+    pairs += [(TRIAL_MODE, level, b) for b in range(len(bicycles)) for level in range(1, TRIALS + 1)]
+    respawns = 0
 
     completed, game_seconds, status = 0, 0.0, 0
     per_bicycle = [[0, 0.0] for _ in bicycles]
@@ -93,7 +100,9 @@ def main():
         if result is None:
             status = 1
             continue
-        outcome, seconds = result
+        outcome, seconds = result[0], result[1]
+        if mode == TRIAL_MODE:
+            respawns += result[2]
         game_seconds += seconds
         per_bicycle[b][1] += seconds
         if outcome == "Complete":
@@ -110,7 +119,8 @@ def main():
     ]
     for b, name in enumerate(bicycles):
         done, seconds = per_bicycle[b]
-        lines.append(f"autopilot_bicycle_{b}: {done} of {len(SETS) * LEVELS} ({name}, {seconds:.0f} game s)")
+        lines.append(f"autopilot_bicycle_{b}: {done} of {len(SETS) * LEVELS + TRIALS} ({name}, {seconds:.0f} game s)")
+    lines.append(f"trial_respawns: {respawns}")
     text = "".join(line + "\n" for line in lines)
     if args.figures:
         Path(args.figures).write_text(text, encoding="utf-8")

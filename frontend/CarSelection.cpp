@@ -180,6 +180,8 @@ void CarSelection::SelectedCar() {
     return;
   }
   Prefs::setInt(PrefKeys::kPlayer, SeclectedCarIndex);
+  // The time trials ride the same bicycle.
+  Prefs::setInt(PrefKeys::kSelectedCar, SeclectedCarIndex);
   CheckIfVehicleISUnlocked();
 }
 

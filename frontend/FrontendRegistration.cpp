@@ -18,6 +18,8 @@
 #include "frontend/MenuController.h"
 #include "frontend/ModeSelection.h"
 #include "frontend/SplashScreen.h"
+#include "frontend/TrialLevelSelection.h"
+#include "frontend/TrialLoader.h"
 
 namespace fw {
 
@@ -41,6 +43,8 @@ void registerFrontendComponents() {
   r.add<ConsentSettings>("ConsentSettings");
   // Rewarded videos (ads/) pay their coins through the bicycle screen.
   ShopLink::connect(&CarSelection::grantCoins);
+  r.add<TrialLevelSelection>("TrialLevelSelection");
+  r.add<TrialLoader>("TrialLoader");
 }
 
 }  // namespace fw

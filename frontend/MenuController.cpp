@@ -26,6 +26,10 @@ void MenuController::start() {
   Time::setTimeScale(1.0f);
   AudioListener::setPause(false);
   const float volume = Prefs::getFloat(PrefKeys::kMasterVolume, PrefKeys::kMasterVolumeDefault);
+  // A time trial sets the master volume on the listener and its respawn offer
+  // silences it; the menu puts its master volume on its music source, so the
+  // listener goes back to full here (never silent, never applied twice).
+  AudioListener::setVolume(1.0f);
   if (AudioSource* source = audioSource.get()) source->volume = volume;
   SetSlider();
   showBalance();

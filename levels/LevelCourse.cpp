@@ -8,6 +8,7 @@
 #include "engine/scene/SceneManager.h"
 #include "levels/LevelBuilder.h"
 #include "levels/LevelFile.h"
+#include "levels/TrialBuilder.h"
 
 namespace fw {
 
@@ -29,6 +30,11 @@ void LevelCourse::awake() {
   try {
     for (auto& child : LevelBuilder::build(*spec, world()->scenes().templates())) {
       world()->adopt(std::move(child), gameObject());
+    }
+    if (spec->trial.present) {
+      for (auto& child : TrialBuilder::build(*spec, world()->scenes().templates())) {
+        world()->adopt(std::move(child), gameObject());
+      }
     }
   } catch (const SceneError& e) {
     Log::error("LEVEL", str(spec->file, ": the course does not build: ", e.what()));

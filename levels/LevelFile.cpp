@@ -13,6 +13,7 @@
 #include "engine/scene/SceneBuilder.h"
 #include "engine/scene/SceneError.h"
 #include "levels/LevelScenery.h"
+#include "levels/TrialFile.h"
 
 namespace fw {
 
@@ -35,7 +36,7 @@ class Reader {
     if (!doc.is_object()) fail("", "a level object", doc);
     keys(doc, "",
          {"name", "timeLimit", "scenery", "track", "start", "finish", "course", "characters", "audiences", "place",
-          "par"});
+          "par", "trial"});
     level.name = std::filesystem::path(file_).stem().string();
     if (doc.contains("name")) {
       if (!doc["name"].is_string() || doc["name"].get<std::string>().empty()) fail("/name", "a name", doc["name"]);
@@ -111,6 +112,11 @@ class Reader {
       (std::string(key) == "characters" ? level.characters : level.audiences) = list;
     }
     if (doc.contains("place")) readPlace(doc["place"], level);
+    if (doc.contains("trial")) {
+      level.trial = TrialFile::read(
+          doc["trial"], level,
+          [this](const std::string& ptr, const std::string& expected, const json& got) { fail(ptr, expected, got); });
+    }
     return level;
   }
 

@@ -40,6 +40,8 @@
 //     "characters": [ {...} ],             [[]] kept for the people beside the course
 //     "audiences": [ {...} ],              [[]]
 //     "place": { "sky": "evening", ... }   [none] sky, ground, edges and set pieces (levels/LevelScenery.h)
+//     "trial": { ... }                     [none] checkpoints, fail and brake zones, pick-ups,
+//                                          snow: levels/TrialFile.h
 //   }
 //
 // Limits, so that no file asks for unbounded work (the shipped levels use at

@@ -19,6 +19,8 @@
 #include <glm/glm.hpp>
 #include <nlohmann/json.hpp>
 
+#include "levels/TrialSpec.h"
+
 namespace fw {
 
 class LevelScenery;
@@ -105,6 +107,8 @@ struct LevelSpec {
   nlohmann::json characters = nlohmann::json::array();
   nlohmann::json audiences = nlohmann::json::array();
   std::shared_ptr<const LevelScenery> place;  // null: the plain look of `scenery`
+  // Checkpoints, fail and brake zones, pick-ups of a time trial (levels/TrialFile.h).
+  TrialSpec trial;
 
   // Total length of the track along its surface (m).
   float length() const;

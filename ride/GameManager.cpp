@@ -342,6 +342,7 @@ Routine GameManager::winRoutine() {
   logFinish();
   DeActivator(panelObjs);
   LevelUnlock();
+  unlockTimeTrials();
   recordBest();
   logFinish();
   co_await waitSeconds(1.0);
@@ -491,6 +492,13 @@ void GameManager::LevelUnlock() {
   const int level = Prefs::getInt(PrefKeys::kLevel);
   const std::string key = PrefKeys::levelPassed(Prefs::getInt(PrefKeys::kMode));
   if (level >= Prefs::getInt(key)) Prefs::setInt(key, level);
+}
+
+void GameManager::unlockTimeTrials() {
+  if (Prefs::getInt(PrefKeys::kLevel) != kTimeTrialUnlockLevel) return;
+  if (Prefs::getInt(PrefKeys::kTimeTraimMode) == 1) return;
+  Prefs::setInt(PrefKeys::kTimeTraimMode, 1);
+  Log::info(kTag, "level 5 won: the time trials are open");
 }
 
 void GameManager::recordBest() {

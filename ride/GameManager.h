@@ -69,6 +69,8 @@ class GameManager : public LevelLists {
   static constexpr float kOldLevelsAirRes = 0.5f;
   // Position of the retry screen in panelObjs.
   static constexpr std::size_t kRetryPanel = 7;
+  // The level whose win opens the time trials.
+  static constexpr int kTimeTrialUnlockLevel = 5;
 
   Ref<Image> healthBar;
   Ref<Text> timerText;
@@ -175,6 +177,9 @@ class GameManager : public LevelLists {
   void loadPreviousScene(const char* why);
   // On a win: the best time and coins of the level, written when better.
   void recordBest();
+  // On a win of level kTimeTrialUnlockLevel of either set: "TimeTraimMode" = 1,
+  // which opens the time trials on the mode screen.
+  void unlockTimeTrials();
   void showSummary();
 
   bool inert_ = false;

@@ -15,6 +15,7 @@
 #include "ride/Rotation.h"
 #include "ride/ShowObjects.h"
 #include "ride/ToAndFromMotion.h"
+#include "ride/TrialRegistration.h"
 
 namespace fw {
 
@@ -33,6 +34,7 @@ void registerRideComponents() {
   r.add<CameraClass>("CameraClass");
   r.add<ParkingInOutChecker>("ParkingInOutChecker");
   r.add<ShowObjects>("ShowObjects");
+  registerTrialComponents();
 
   // The people beside the course ask the running ride whether it is won and
   // hand it their hits' damage through RideLink.

@@ -65,6 +65,9 @@ TEST(AppOptions, CommandLineTable) {
       {{"--ride", "2", "3", "--bicycle", "-1"}, 2, "--bicycle needs a whole number from 0"},
       {{"--ride", "2", "3", "--bicycle", "x"}, 2, "--bicycle needs a whole number from 0"},
       {{"--bicycle", "1"}, 2, "--bicycle needs --ride"},
+      {{"--ride", "3", "40", "--autopilot"}, kRun, ""},
+      {{"--ride", "3", "41"}, 2, "--ride needs a level from 1 to 40"},
+      {{"--ride", "2", "16"}, 2, "--ride needs a level from 1 to 15"},
   };
   for (const Case& c : cases) {
     std::string line;

@@ -151,11 +151,20 @@ TEST(FreewheelProgram, DataDirFromEnvironment) {
 
 TEST(FreewheelProgram, EveryBuildListSceneStarts) {
   TempDir data;
-  for (int index = 0; index < 7; ++index) {
+  for (int index = 0; index < 8; ++index) {
     RunResult r = runFreewheel({"--headless", "--frames", "2", "--fixed-dt", "0.02", "--scene", std::to_string(index),
                                 "--data-dir", data.path().string()});
     EXPECT_EQ(r.exitCode, 0) << "scene " << index << ": " << r.err;
   }
+}
+
+TEST(FreewheelProgram, ATimeTrialRidesWithTheAutopilotAndCountsItsRespawns) {
+  TempDir data;
+  RunResult r = runFreewheel({"--headless", "--ride", "3", "1", "--autopilot", "--seed", "1", "--bicycle", "2",
+                              "--data-dir", data.path().string()});
+  EXPECT_EQ(r.exitCode, 0) << r.out << r.err;
+  EXPECT_TRUE(contains(r.out, "ride: mode=3 level=1 outcome=Complete reason=finish")) << r.out;
+  EXPECT_TRUE(contains(r.out, " respawns=0")) << r.out;
 }
 
 TEST(FreewheelProgram, BadCommandLinesExitWithUsage) {

@@ -197,7 +197,7 @@ TEST(LoadersTest, NoSceneToLoadIsLoggedAndTheSceneKeepsRunning) {
     const char* scene;
     const char* logged;
   };
-  for (const Case& c : {Case{"LoadMenu", "Zeltra_bicycle_mobile", "no scene at build index 7"},
+  for (const Case& c : {Case{"LoadMenu", "TimeTrial", "no scene at build index 8"},
                         Case{"LoadMenu", "NotInTheBuildList", "is not in the build list"},
                         Case{"LoadingGame", "NotInTheBuildList", "is not in the build list"}}) {
     SCOPED_TRACE(str(c.loader, " in ", c.scene));

@@ -146,9 +146,10 @@ def title_screen():
 
 def mode_screen():
     p = "Canvas/Modes"
-    def mode_button(name, x, y, caption, sub, mode, color, locked=False, lock=None):
-        clicks = [] if mode is None else [call("Canvas/Levels", "LevelSelection.SelectMode", mode),
-                                          call("MenuController", "MenuController.SetScreens", 2)]
+    def mode_button(name, x, y, caption, sub, mode, color, locked=False, lock=None, clicks=None):
+        if clicks is None:
+            clicks = [] if mode is None else [call("Canvas/Levels", "LevelSelection.SelectMode", mode),
+                                              call("MenuController", "MenuController.SetScreens", 2)]
         extra = [obj("Sub", [rect((0, 0), (1, 0), (0.5, 0), (0, 24), (-40, 50)), text(sub, 30, "#e8edf3")])]
         if lock:
             extra.append(obj(lock, [full(), image("#000000a8", False)],
@@ -165,10 +166,56 @@ def mode_screen():
         obj("Grid", [rect(pos=(0, -30), size=(1200, 520))], [
             mode_button("SeaTracks", -300, 130, "SeaTracks", "Piers and causeways over the sea", 1, BLUE),
             mode_button("FunMode", 300, 130, "FunMode", "Parks with ramps and jumps", 2, GREEN),
-            mode_button("TimeTrial", -300, -130, "Time trial", "Beat the clock", None, GREY, True, "Lock"),
+            mode_button("TimeTrial", -300, -130, "Time trial", "Beat the clock", None, GREY, True, "Lock",
+                        clicks=trial_screen_clicks()),
             mode_button("Carrier", 300, -130, "Carrier", "Deliver the load", None, GREY, True, "Lock"),
         ]),
         back_button(p, 0), coin_badge(p), frame(),
+    ], active=False)
+
+
+# ---- the time-trial level screen (screen 5)
+
+TRIAL_SCREEN = 5
+TRIALS = 40
+
+
+def trial_screen_clicks():
+    return [call("MenuController", "MenuController.SetScreens", TRIAL_SCREEN)]
+
+
+def trial_screen():
+    p = "Canvas/Trials"
+    buttons = []
+    for i in range(TRIALS):
+        r, c = divmod(i, 10)
+        name = f"Trial{i + 1:02d}"
+        snow = 10 <= i <= 19 or i >= 30
+        buttons.append(obj(name, [rect(pos=(-585 + c * 130, 195 - r * 130), size=(116, 116)),
+                                  image("#6b8fb8" if snow else "#3d5a80"),
+                                  {"type": "Button", "onClick": [], "normalColor": "#d9d9d9",
+                                   "highlightedColor": "#ffffff", "selectedColor": "#ffffff",
+                                   "pressedColor": "#8c8c8c", "disabledColor": "#6b6b6bb0", "fadeDuration": 0.08}], [
+            obj("Number", [rect((0, 0), (1, 0.72), size=(0, 0)), text(str(i + 1), 46, bold=True)]),
+            padlock(),
+        ]))
+    loading = obj("Loading", [full(), image(INK), {"type": "TrialLoader", "sceneName": "TimeTrial",
+                                                   "loadingBar": f"{p}/Loading/Bar/Fill#Image"}], [
+        obj("Label", [rect(size=(900, 120)), text("Loading the trial...", 56, bold=True)]),
+        obj("Bar", [rect(pos=(0, -100), size=(720, 36)), image("#1d232c")], [
+            obj("Fill", [rect((0, 0), (1, 1), size=(-8, -8)),
+                         image(GREEN, False, imageType="Filled", fillMethod="Horizontal", fillAmount=0)])]),
+    ], active=False)
+    return obj("Trials", [full(), {"type": "TrialLevelSelection",
+                                   "Trials": [f"{p}/Grid/Trial{i + 1:02d}" for i in range(TRIALS)],
+                                   "loadingPanel": f"{p}/Loading"},
+                          navigator(p, [call("MenuController", "MenuController.SetScreens", 1)], f"{p}/Grid/Trial01")], [
+        heading("Time trials"),
+        obj("Hint", [rect((0.5, 1), pivot=(0.5, 1), pos=(0, -150), size=(1400, 50)),
+                     text("Beat the clock through the checkpoints. Light blue trials are in the snow.", 32,
+                          WHITE, bold=True)]),
+        obj("Grid", [rect(pos=(0, -60), size=(1320, 560))], buttons),
+        back_button(p, 1), coin_badge(p), frame(), loading,
     ], active=False)
 
 
@@ -384,16 +431,17 @@ def place_ads(canvas):
 
 
 def scene():
-    screens = ["Canvas/Title", "Canvas/Modes", "Canvas/Levels", "Canvas/Bicycles", "Canvas/Settings"]
+    screens = ["Canvas/Title", "Canvas/Modes", "Canvas/Levels", "Canvas/Bicycles", "Canvas/Settings", "Canvas/Trials"]
     objects = world_objects() + [
         place_ads({"name": "Canvas", "layer": "UI",
                    "components": [{"type": "Canvas"},
                                   {"type": "ButtonClickSound", "clickClip": "asset:sounds/sfx/button_click.ogg"}],
-                   "children": [title_screen(), mode_screen(), level_screen(), bicycle_screen(), settings_screen()]}),
+                   "children": [title_screen(), mode_screen(), level_screen(), bicycle_screen(), settings_screen(),
+                                trial_screen()]}),
         {"name": "MenuController", "components": [{
             "type": "MenuController", "allScreens": screens, "volumeSlider": "Canvas/Settings/Card/Volume#Slider",
             "audioSource": "SoundsManager#AudioSource",
-            "balanceTexts": [f"{s}/Coins/Count#Text" for s in screens[:4]]}]},
+            "balanceTexts": [f"{s}/Coins/Count#Text" for s in screens[:4] + screens[5:]]}]},
         {"name": "Shop", "components": [{
             "type": "CarSelection", "myCars": [f"Turntable/Bike{i}#Cars" for i in range(len(BICYCLES))],
             "buy": "Canvas/Bicycles/Buy", "select": "Canvas/Bicycles/Select",
@@ -408,7 +456,7 @@ def scene():
     return {"comment": "The front end, build index 1. Made by tools/menu/make_menu_scene.py (edit it there). Screens "
                        "(MenuController.allScreens): 0 Canvas/Title, 1 Canvas/Modes, 2 Canvas/Levels (its Loading panel "
                        "loads the ride), 3 Canvas/Bicycles (the shop is the Shop object, the turntable Turntable), "
-                       "4 Canvas/Settings.",
+                       "4 Canvas/Settings, 5 Canvas/Trials (the time trials; its Loading panel loads TimeTrial).",
             "objects": objects}
 
 

@@ -411,6 +411,25 @@ def fail_sting(workdir):
     return sl.fade(out, SR, 0.0, 0.1), SR
 
 
+# --------------------------------------------------------------------------
+# Snow
+
+
+def wind_loop(workdir):
+    """4 s of a cold wind over snow: low roar with slow gusts and a thin whistle."""
+    rng = random.Random(1717)
+    n = sl.samples(4.0, SR)
+    roar = sl.circular(lambda v: sl.onepole_lp(sl.onepole_lp(v, 380, SR), 600, SR), sl.white(n, rng))
+    roar = sl.normalise(sl.circular(lambda v: sl.onepole_hp(v, 60, SR), roar), 0.0)
+    # Gusts: two slow swells, whole cycles per loop so the end meets the start.
+    gust = [0.55 + 0.3 * math.sin(sl.TAU * 0.5 * i / SR) + 0.15 * math.sin(sl.TAU * 1.25 * i / SR + 1.0)
+            for i in range(n)]
+    out = sl.mul(roar, gust)
+    whistle = sl.circular(lambda v: sl.biquad(v, "bp", 1400, 6.0, SR), sl.white(n, rng))
+    sl.mix(out, sl.mul(sl.normalise(whistle, 0.0), [max(0.0, g - 0.55) for g in gust]), 0, 0.5)
+    return out, SR
+
+
 EFFECTS = {
     "freewheel_tick_loop": freewheel_tick_loop,
     "tyre_roll_loop": tyre_roll_loop,
@@ -429,4 +448,5 @@ EFFECTS = {
     "button_click": button_click,
     "win_sting": win_sting,
     "fail_sting": fail_sting,
+    "wind_loop": wind_loop,
 }

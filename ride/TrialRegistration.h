@@ -1,0 +1,7 @@
+#pragma once
+// Registers the time-trial components (GameController and its course parts).
+namespace fw {
+
+void registerTrialComponents();
+
+}  // namespace fw
