@@ -20,6 +20,7 @@
 #include "engine/core/Random.h"
 #include "engine/core/StopRequest.h"
 #include "engine/core/World.h"
+#include "engine/input/Input.h"
 #include "engine/input/InputConfig.h"
 #include "engine/input/InputSystem.h"
 #include "engine/platform/SdlPlatform.h"
@@ -31,6 +32,8 @@
 #include "frontend/TestModeSwitch.h"
 #include "levels/LevelCatalogue.h"
 #include "levels/LevelFile.h"
+#include "ride/ReplayDriver.h"
+#include "ride/ReplayStore.h"
 #include "sdk/analytics/AnalyticsLog.h"
 #include "sdk/remotesettings/RemoteSettings.h"
 
@@ -74,6 +77,10 @@ Application::~Application() {
   world_.reset();
   if (PrefStore::current() == prefs_.get()) PrefStore::setCurrent(nullptr);
   prefs_.reset();
+  if (!replayData_.empty()) {
+    std::error_code ec;
+    std::filesystem::remove_all(replayData_, ec);
+  }
 }
 
 int Application::main(int argc, char** argv) {
@@ -116,6 +123,7 @@ int Application::run() {
                           : str("the game quit after ", framesRun_, " of ", *options_.frames, " frames");
     return fail(str("screenshot not saved: ", why));
   }
+  if (!options_.replay.empty()) return replayStatus();
   if (options_.autopilot) {
     if (!rideStatus_) {
       std::cerr << "freewheel: the ride stopped before the autopilot saw its ending\n";
@@ -152,6 +160,9 @@ int Application::startUp() {
     // A replay runs on the clock of its script: fixed frames, not held to real time.
     if (!options_.fixedDt) options_.fixedDt = 1.0 / 60.0;
   }
+  if (!options_.replay.empty()) {
+    if (int status = loadReplay(); status >= 0) return status;
+  }
   // A headless autopilot ride runs as fast as it computes, on 60 fps frames.
   if (options_.autopilot && options_.headless && !options_.fixedDt) options_.fixedDt = 1.0 / 60.0;
 
@@ -174,7 +185,7 @@ int Application::startUp() {
     }
   }
 
-  std::filesystem::path dataDir = options_.dataDirectory();
+  std::filesystem::path dataDir = replayData_.empty() ? options_.dataDirectory() : replayData_;
   Log::info("APP", str("Freewheel starting, data in ", dataDir.string()));
   prefs_ = PrefStore::open(dataDir);
   PrefStore::setCurrent(prefs_.get());
@@ -184,6 +195,13 @@ int Application::startUp() {
     Prefs::setString(PrefKeys::kGameMode, options_.ride->mode == 1 ? "SeaTracks" : "FunMode");
     Prefs::setInt(PrefKeys::kLevel, options_.ride->level);
     if (options_.bicycle) Prefs::setInt(PrefKeys::kPlayer, *options_.bicycle);
+  }
+  if (replay_) {
+    // The replay's choices, as the level screen stores them.
+    Prefs::setInt(PrefKeys::kMode, replay_->mode);
+    Prefs::setString(PrefKeys::kGameMode, replay_->mode == 1 ? "SeaTracks" : "FunMode");
+    Prefs::setInt(PrefKeys::kLevel, replay_->level);
+    Prefs::setInt(PrefKeys::kPlayer, replay_->bicycle);
   }
 
   std::uint64_t seed = 0;
@@ -220,7 +238,10 @@ int Application::startUp() {
   if (!options_.headless) {
     std::string why;
     bool noDisplay = false;
-    platform = SdlPlatform::create(SdlPlatformSettings{}, why, &noDisplay);
+    SdlPlatformSettings settings;
+    // A replay paces its own frames (its speed runs up to 4x).
+    if (replay_) settings.vsync = false;
+    platform = SdlPlatform::create(settings, why, &noDisplay);
     if (!platform && noDisplay) {
       Log::debug("APP", why);
       std::cerr << kNoDisplayMessage << "\n";
@@ -236,6 +257,7 @@ int Application::startUp() {
   // Input and the window come first: every later system's frame step sees
   // this frame's input, and a renderer finds the window to draw into.
   installEngineSystems(*world_, EngineSystemsOptions{options_.headless});
+  addRideRecorder(dataDir);
   // Nobody sees a headless run: no camera passes.
   if (options_.headless) {
     if (Renderer* renderer = Renderer::of(world_.get())) renderer->setHeadlessPasses(false);
@@ -244,7 +266,7 @@ int Application::startUp() {
 
   SceneManager& scenes = world_->scenes();
   scenes.setBuildList(BuildList::scenes());
-  bool loaded = options_.ride                 ? scenes.loadScene(kRideScene)
+  bool loaded = options_.ride || replay_      ? scenes.loadScene(kRideScene)
                 : options_.sceneIndex         ? scenes.loadScene(*options_.sceneIndex)
                 : !options_.sceneName.empty() ? scenes.loadScene(options_.sceneName)
                                               : scenes.loadScene(kDefaultStartScene);
@@ -254,6 +276,10 @@ int Application::startUp() {
   scenes.endOfFrame();
   if (stepDone("start scene")) return stopped("the start scene's activation");
   startRemoteSettings(dataDir);
+  if (replay_ && replay_->assisted) {
+    // Where the recording's scripted rider was made, so it updates in the same place.
+    world_->createObject("ReplayDriver")->addComponent<ReplayDriver>();
+  }
   if (!options_.driveScript.empty()) {
     GameObject* driver = world_->createObject("DriveScript");
     driver->addComponent<DriveScript>()->setEvents(std::move(driveEvents));
@@ -322,7 +348,7 @@ void Application::storeNextLevel() {
 }
 
 void Application::runFrames() {
-  const bool paced = options_.fixedDt || (platform_ != nullptr && platform_->vsync());
+  const bool paced = options_.fixedDt || replay_ || (platform_ != nullptr && platform_->vsync());
   Clock::time_point previous = Clock::now();
   for (;;) {
     if (StopRequest::requested()) world_->requestQuit();
@@ -330,8 +356,11 @@ void Application::runFrames() {
     if (options_.frames && framesRun_ >= *options_.frames) break;
 
     Clock::time_point frameStart = Clock::now();
+    if (replay_ && !paceReplay()) break;
     double dt = options_.fixedDt ? *options_.fixedDt : std::chrono::duration<double>(frameStart - previous).count();
     previous = frameStart;
+    if (replay_) dt = replayFrameDelta();
+    if (recorder_ != nullptr) recorder_->noteFrameDelta(dt);
     bool lastFrame = options_.frames && framesRun_ + 1 == *options_.frames;
     if (lastFrame && platform_ != nullptr && !options_.screenshot.empty()) {
       platform_->requestScreenshot(options_.screenshot);
@@ -358,6 +387,104 @@ void Application::runFrames() {
                                                      std::chrono::duration<double>(kUnpacedFrameSeconds)));
     }
   }
+}
+
+}  // namespace fw
+
+namespace fw {
+
+// ---- Replays ----
+
+int Application::loadReplay() {
+  ReplayFile::LoadResult read = ReplayFile::load(options_.replay);
+  if (!read.ok()) {
+    std::cerr << "freewheel: replay " << options_.replay.string() << " refused: " << read.error << "\n";
+    return AppOptions::kExitStartupError;
+  }
+  replay_ = std::move(read.replay);
+  // A watched ride must not pay its coins or move its best time again: it
+  // rides with a data folder of its own.
+  std::error_code ec;
+  std::string pattern = (std::filesystem::temp_directory_path(ec) / "freewheel-replay-XXXXXX").string();
+  if (mkdtemp(pattern.data()) == nullptr) return fail("cannot make a data folder for the replay");
+  replayData_ = pattern;
+  return -1;
+}
+
+void Application::addRideRecorder(const std::filesystem::path& dataDir) {
+  std::unique_ptr<RideRecorder> recorder =
+      replay_ ? std::make_unique<RideRecorder>(*replay_)
+              : std::make_unique<RideRecorder>(options_.noRecord ? std::filesystem::path{}
+                                                                 : dataDir / ReplayStore::kFolder);
+  recorder->setAssisted(options_.autopilot || !options_.driveScript.empty());
+  recorder_ = static_cast<RideRecorder*>(world_->addSystem(std::move(recorder)));
+}
+
+double Application::replayFrameDelta() {
+  if (recorder_->framesLeft()) return recorder_->nextFrameDelta();
+  // After the recording: the ending panel on real frames for a moment.
+  if (options_.headless) {
+    world_->requestQuit();
+    return 1.0 / 60.0;
+  }
+  const double now = std::chrono::duration<double>(Clock::now() - gProgramStart).count();
+  if (replayDoneAt_ < 0.0) replayDoneAt_ = now;
+  if (now - replayDoneAt_ > 4.0) world_->requestQuit();
+  return 1.0 / 60.0;
+}
+
+bool Application::paceReplay() {
+  if (options_.headless) {
+    // A verify stops at the ride's ending, as the recording did.
+    if (recorder_->verdict().finished) world_->requestQuit();
+    return !world_->quitRequested();
+  }
+  constexpr double kSpeeds[] = {0.25, 0.5, 1.0, 2.0, 4.0};
+  auto readKeys = [this, &kSpeeds]() {
+    if (Input::getKeyDown("escape")) return false;
+    if (Input::getKeyDown("tab")) replayPaused_ = !replayPaused_;
+    int at = 0;
+    while (at < 4 && kSpeeds[at] < replaySpeed_) ++at;
+    if (Input::getKeyDown("-") || Input::getKeyDown("keypad -")) at = std::max(0, at - 1);
+    if (Input::getKeyDown("=") || Input::getKeyDown("keypad +")) at = std::min(4, at + 1);
+    if (kSpeeds[at] != replaySpeed_) {
+      replaySpeed_ = kSpeeds[at];
+      Log::info("REPLAY", str("speed ", replaySpeed_, "x"));
+    }
+    return true;
+  };
+  if (!readKeys()) return false;
+  InputSystem* input = world_->system<InputSystem>();
+  while (replayPaused_ && input != nullptr) {
+    // Paused: only the window's events, so the ride stands still.
+    std::this_thread::sleep_for(std::chrono::milliseconds(16));
+    input->beginFrame(*world_, 0.0f);
+    if (StopRequest::requested() || world_->quitRequested() || !readKeys()) return false;
+    replayDue_ = Clock::now();
+  }
+  // The frame shows when the ride's time, at this speed, reaches it.
+  const Clock::time_point now = Clock::now();
+  if (replayDue_ == Clock::time_point{} || now - replayDue_ > std::chrono::milliseconds(250)) replayDue_ = now;
+  std::this_thread::sleep_until(replayDue_);
+  replayDue_ += std::chrono::duration_cast<Clock::duration>(
+      std::chrono::duration<double>(recorder_->nextFrameDelta() / replaySpeed_));
+  return true;
+}
+
+int Application::replayStatus() const {
+  if (!options_.verify) return AppOptions::kExitOk;
+  const RideRecorder::Verdict& v = recorder_->verdict();
+  const ReplayFile& r = *recorder_->replay();
+  if (v.finished && v.matches) {
+    std::cout << "replay: verified mode=" << r.mode << " level=" << r.level << " outcome=" << r.outcome
+              << " time=" << r.time << " coins=" << r.coins << " frames=" << r.frames.size()
+              << " positions=" << r.samples.size() << std::endl;
+    return AppOptions::kExitOk;
+  }
+  std::cout << "replay: differs from its recording (mode=" << r.mode << " level=" << r.level << ")" << std::endl;
+  if (!v.finished) std::cout << "  the run stopped after " << recorder_->playedFrames() << " frames" << std::endl;
+  for (const std::string& d : v.differences) std::cout << "  " << d << std::endl;
+  return AppOptions::kExitRideFailed;
 }
 
 }  // namespace fw

@@ -11,6 +11,7 @@
 #include "ride/OpeningPause.h"
 #include "ride/ParkingInOutChecker.h"
 #include "ride/PlayerHit.h"
+#include "ride/ReplayDriver.h"
 #include "ride/RidePanelKeys.h"
 #include "ride/Rotation.h"
 #include "ride/ShowObjects.h"
@@ -27,6 +28,7 @@ void registerRideComponents() {
   r.add<DestroyCoinsParticles>("DestroyCoinsParticles");
   r.add<PlayerHit>("PlayerHit");
   r.add<OpeningPause>("OpeningPause");
+  r.add<ReplayDriver>("ReplayDriver");
   r.add<JumpHandler>("JumpHandler");
   r.add<ToAndFromMotion>("ToAndFromMotion");
   r.add<Rotation>("Rotation");

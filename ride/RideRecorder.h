@@ -1,0 +1,114 @@
+#pragma once
+// Records every ride into a replay, or plays one back (`freewheel --replay`).
+//
+// A platform system of the game, added after the engine's own systems, so
+// its beginFrame sees this frame's input and events. A ride is the life of
+// one "GamePlay" scene's input hub: a ride starts when a new hub is there
+// (at the end of the frame that brought the scene in, or at the first frame
+// when the program started in it) and ends with the GameManager's ending,
+// a scene change or the program's end.
+//
+// At a ride's start the random generator is seeded afresh (from itself, so a
+// --seed run stays the same run) and the seed and the world's game clock are
+// kept. Then, per frame:
+//   recording: the frame's real seconds and time scale, what the input layer
+//     answers for every name of input.json, the hub's touch record (at
+//     beginFrame) and its assist record (at endFrame, after a scripted rider
+//     wrote it); the bicycle's position once per game second;
+//   playing: the same clock and seed are put back at the start, and each
+//     frame's time scale, input names and touch record are set at beginFrame
+//     in place of the devices (the input layer's hardware fallback is off);
+//     ReplayDriver writes the assist record where the scripted rider did.
+// At the ending a recording is saved through ReplayStore (unless saving is
+// off); a playback compares outcome, time, coins and every position sample
+// with the recording and keeps the verdict.
+#include <cstddef>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "engine/core/Ref.h"
+#include "engine/core/WorldSystem.h"
+#include "ride/ReplayFile.h"
+
+namespace fw {
+
+class GameManager;
+class World;
+class controlHub;
+
+class RideRecorder : public WorldSystem {
+ public:
+  // What a playback found.
+  struct Verdict {
+    bool finished = false;  // the recorded frames ran out or the ride ended
+    bool matches = false;
+    std::vector<std::string> differences;  // one line each
+  };
+
+  // Records each ride; saved into `replays` when that is not empty.
+  explicit RideRecorder(std::filesystem::path replays);
+  // Plays `replay` back (no recording).
+  explicit RideRecorder(ReplayFile replay);
+
+  const char* systemName() const override { return "replays"; }
+  static RideRecorder* of(const World* world);
+
+  // The real seconds the program gives the coming frame (World::frame's
+  // argument, kept whole: the frame only passes a float on).
+  void noteFrameDelta(double seconds) { pendingDelta_ = seconds; }
+
+  // Rides recorded from now on were ridden by a scripted rider (the
+  // autopilot, a drive script) writing the hub's assist record each frame.
+  void setAssisted(bool on) { assisted_ = on; }
+
+  void beginFrame(World& world, float unscaledDeltaTime) override;
+  void endFrame(World& world) override;
+
+  bool playing() const { return playback_.has_value(); }
+  // Playback: the frame the next World::frame plays, and its real seconds.
+  std::size_t playedFrames() const { return cursor_; }
+  bool framesLeft() const { return playback_ && cursor_ < playback_->frames.size(); }
+  double nextFrameDelta() const;
+  // Playback: the frame being played (during a frame), or null.
+  const ReplayFrame* currentFrame() const;
+  const ReplayFile* replay() const { return playback_ ? &*playback_ : nullptr; }
+  const Verdict& verdict() const { return verdict_; }
+
+  // Recording: the last replay finished (saved or not), and where it went.
+  const std::optional<ReplayFile>& lastRecorded() const { return lastRecorded_; }
+  const std::filesystem::path& lastSavedFile() const { return lastSaved_; }
+
+ private:
+  bool rideRunning() const;
+  void lookForRide(World& world);
+  void startRide(World& world);
+  void captureFrame(World& world, float unscaledDeltaTime);
+  void applyFrame(World& world);
+  void sample(World& world);
+  void finishRecording(World& world);
+  void finishPlayback(World& world);
+  void compare(const std::string& what, const std::string& recorded, const std::string& now);
+
+  std::filesystem::path replays_;
+  std::optional<ReplayFile> playback_;
+  std::optional<ReplayFile> recording_;
+  std::optional<ReplayFile> lastRecorded_;
+  std::filesystem::path lastSaved_;
+
+  Ref<controlHub> hub_;
+  Ref<GameManager> manager_;
+  bool rideOn_ = false;
+  bool capturedThisFrame_ = false;
+  bool inBeginFrame_ = false;
+  bool assisted_ = false;
+  double rideStart_ = 0.0;  // game seconds
+  long long nextSampleSecond_ = 0;
+  std::size_t cursor_ = 0;  // playback: frames played
+  std::size_t samplesChecked_ = 0;
+  double pendingDelta_ = -1.0;
+  Verdict verdict_;
+};
+
+}  // namespace fw
