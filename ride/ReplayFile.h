@@ -57,7 +57,7 @@ class ReplayFile {
   std::vector<std::string> axisNames;
   std::vector<std::string> buttonNames;
 
-  std::string outcome;  // "Complete" or "Fail"
+  std::string outcome;  // "Complete", "Fail", or "Abandoned" (left before its ending)
   std::string reason;   // "finish", "damage", ...
   double time = 0.0;    // game seconds from the ride's start to its ending
   int coins = 0;        // coins the ride picked up

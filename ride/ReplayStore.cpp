@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <ctime>
 #include <system_error>
 
@@ -57,7 +58,16 @@ std::vector<std::filesystem::path> ReplayStore::lastRides() const {
 }
 
 std::filesystem::path ReplayStore::keep(const ReplayFile& ride, std::string& why) {
-  const std::filesystem::path file = folder_ / str("ride-", stamp(), "-", ride.mode, "-", ride.level, kExtension);
+  // Rides kept within one millisecond are told apart by a count after the stamp.
+  const std::string when = stamp();
+  std::filesystem::path file;
+  std::error_code exists;
+  for (int n = 0; n < 100; ++n) {
+    char count[8];
+    std::snprintf(count, sizeof count, "%02d", n);
+    file = folder_ / str("ride-", when, "-", count, "-", ride.mode, "-", ride.level, kExtension);
+    if (!std::filesystem::exists(file, exists)) break;
+  }
   if (!ride.save(file, why)) return {};
   std::vector<std::filesystem::path> rides = lastRides();
   std::error_code ec;

@@ -2,7 +2,7 @@
 // The replays folder (<data>/replays/): the last kLastRides rides, and the
 // best ride of each level.
 //
-//   ride-<YYYYmmdd-HHMMSS-mmm>-<mode>-<level>.fwreplay   one per ride, the
+//   ride-<YYYYmmdd-HHMMSS-mmm>-<nn>-<mode>-<level>.fwreplay   one per ride, the
 //       oldest removed past kLastRides
 //   best-<mode>-<level>.fwreplay   the quickest Complete ride of the level
 //       (a best from another game build, or one that no longer reads, is

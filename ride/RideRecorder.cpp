@@ -1,5 +1,6 @@
 #include "ride/RideRecorder.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <iomanip>
@@ -26,6 +27,7 @@ namespace {
 
 constexpr const char* kTag = "REPLAY";
 constexpr const char* kRideScene = "GamePlay";
+constexpr const char* kAbandoned = "Abandoned";
 
 std::string exact(double v) {
   std::ostringstream out;
@@ -75,6 +77,30 @@ void setButton(VirtualInput& v, const std::string& name, std::uint8_t bits) {
 RideRecorder::RideRecorder(std::filesystem::path replays) : replays_(std::move(replays)) {}
 
 RideRecorder::RideRecorder(ReplayFile replay) : playback_(std::move(replay)) {}
+
+RideRecorder::~RideRecorder() { keepAbandoned(); }
+
+void RideRecorder::keepAbandoned() {
+  if (!recording_) return;
+  ReplayFile r = std::move(*recording_);
+  recording_.reset();
+  if (r.frames.empty()) return;
+  r.outcome = kAbandoned;
+  r.reason = "left";
+  r.time = 0.0;
+  for (const ReplayFrame& f : r.frames) r.time += std::min(f.dt, 1.0 / 3.0) * f.timeScale;
+  r.coins = 0;
+  save(std::move(r));
+}
+
+void RideRecorder::save(ReplayFile ride) {
+  if (!replays_.empty()) {
+    std::string why;
+    lastSaved_ = ReplayStore(replays_).keep(ride, why);
+    if (lastSaved_.empty()) Log::error(kTag, str("the ride's replay was not saved: ", why));
+  }
+  lastRecorded_ = std::move(ride);
+}
 
 RideRecorder* RideRecorder::of(const World* world) { return world ? world->system<RideRecorder>() : nullptr; }
 
@@ -150,7 +176,7 @@ void RideRecorder::beginFrame(World& world, float unscaledDeltaTime) {
   if (rideOn_ && hub_.get() == nullptr) {
     // The ride's scene went away before its ending (the menu, Retry, quit).
     rideOn_ = false;
-    recording_.reset();
+    keepAbandoned();
     if (playback_ && !verdict_.finished) {
       verdict_.finished = true;
       verdict_.differences.push_back("the ride's scene ended before the recorded ending");
@@ -189,6 +215,15 @@ void RideRecorder::applyFrame(World& world) {
   ReplayFile& r = *playback_;
   if (cursor_ >= r.frames.size()) {
     verdict_.finished = true;
+    if (r.outcome == kAbandoned) {
+      // Left before its ending: it ends where it was left, every position on the way matching.
+      if (samplesChecked_ < r.samples.size()) {
+        verdict_.differences.push_back(
+            str(r.samples.size() - samplesChecked_, " recorded positions were never reached"));
+      }
+      verdict_.matches = verdict_.differences.empty();
+      return;
+    }
     verdict_.differences.push_back(
         str("the ride had not ended after the recording's ", r.frames.size(), " frames (recorded: ", r.outcome, ")"));
     return;
@@ -266,12 +301,7 @@ void RideRecorder::finishRecording(World& world) {
   r.reason = manager.endingReason();
   r.time = world.timeState().time - rideStart_;
   r.coins = manager.rideCoins();
-  if (!replays_.empty()) {
-    std::string why;
-    lastSaved_ = ReplayStore(replays_).keep(r, why);
-    if (lastSaved_.empty()) Log::error(kTag, str("the ride's replay was not saved: ", why));
-  }
-  lastRecorded_ = std::move(r);
+  save(std::move(r));
 }
 
 void RideRecorder::compare(const std::string& what, const std::string& recorded, const std::string& now) {

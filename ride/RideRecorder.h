@@ -20,8 +20,10 @@
 //     in place of the devices (the input layer's hardware fallback is off);
 //     ReplayDriver writes the assist record where the scripted rider did.
 // At the ending a recording is saved through ReplayStore (unless saving is
-// off); a playback compares outcome, time, coins and every position sample
-// with the recording and keeps the verdict.
+// off); a ride left before its ending is saved as "Abandoned". A playback
+// compares outcome, time, coins and every position sample with the
+// recording and keeps the verdict; an abandoned one must reach its last
+// frame without an ending, every position matching.
 #include <cstddef>
 #include <filesystem>
 #include <optional>
@@ -51,6 +53,8 @@ class RideRecorder : public WorldSystem {
   explicit RideRecorder(std::filesystem::path replays);
   // Plays `replay` back (no recording).
   explicit RideRecorder(ReplayFile replay);
+  // A ride still running is kept as "Abandoned".
+  ~RideRecorder() override;
 
   const char* systemName() const override { return "replays"; }
   static RideRecorder* of(const World* world);
@@ -88,6 +92,10 @@ class RideRecorder : public WorldSystem {
   void applyFrame(World& world);
   void sample(World& world);
   void finishRecording(World& world);
+  // A ride left before its ending (the menu, Retry, the program's end) is
+  // kept too, with outcome "Abandoned": it replays up to where it was left.
+  void keepAbandoned();
+  void save(ReplayFile ride);
   void finishPlayback(World& world);
   void compare(const std::string& what, const std::string& recorded, const std::string& now);
 
