@@ -166,6 +166,12 @@ const std::vector<OptionSpec>& optionTable() {
          o.verify = true;
          return {};
        }},
+      {"--ghost", nullptr, 1, "FILE",
+       "rides race the ghost of the ride recorded in FILE (an autopilot's ride, say) instead of the level's best",
+       [](AppOptions& o, const Values& v) -> std::string {
+         o.ghost = v[0];
+         return {};
+       }},
       {"--no-record", nullptr, 0, nullptr, "ride without keeping replays of the rides",
        [](AppOptions& o, const Values&) -> std::string {
          o.noRecord = true;

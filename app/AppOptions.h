@@ -5,7 +5,7 @@
 //             [--data-dir DIR] [--seed N] [--fixed-dt S] [--screenshot FILE]
 //             [--drive SCRIPT] [--ride MODE LEVEL] [--bicycle N] [--autopilot]
 //             [--repeat N] [--cycle] [--frame-stats FILE] [--replay FILE]
-//             [--verify] [--no-record]
+//             [--verify] [--ghost FILE] [--no-record]
 //
 // Values are given as `--opt value` or `--opt=value`. Options are one table in
 // AppOptions.cpp (name, value names, help, a parser for the values); a new
@@ -83,6 +83,8 @@ class AppOptions {
   // (headless only) it is ridden again and checked against its recording.
   std::filesystem::path replay;
   bool verify = false;
+  // Rides race the ghost of this replay; empty: the level's best ride.
+  std::filesystem::path ghost;
   // Rides keep no replays.
   bool noRecord = false;
 };

@@ -417,6 +417,7 @@ void Application::addRideRecorder(const std::filesystem::path& dataDir) {
               : std::make_unique<RideRecorder>(options_.noRecord ? std::filesystem::path{}
                                                                  : dataDir / ReplayStore::kFolder);
   recorder->setAssisted(options_.autopilot || !options_.driveScript.empty());
+  recorder->setGhostFile(options_.ghost);
   recorder_ = static_cast<RideRecorder*>(world_->addSystem(std::move(recorder)));
 }
 

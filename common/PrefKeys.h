@@ -105,6 +105,12 @@ struct PrefKeys {
   // "levelrespawn", "double").
   static constexpr const char* kRewarded = "Rewarded";
 
+  // --- Replays and ghosts (keys of our own) ------------------------------
+
+  // int 0/1, default 1. 1: a ride shows the ghost of the level's best ride
+  // on this machine (ride/GhostRider.h); 0: no ghost.
+  static constexpr const char* kGhostsOn = "FwGhostsOn";
+
   // --- Composed key families ---------------------------------------------
 
   static constexpr const char* kLevelPassedPrefix = "LevelPassed";

@@ -249,6 +249,10 @@ std::vector<std::uint8_t> ReplayFile::encode() const {
     body.f32(s.y);
     body.f32(s.z);
   }
+  body.varint(track.size());
+  for (const Pose& q : track) {
+    for (float v : {q.t, q.x, q.y, q.z, q.qw, q.qx, q.qy, q.qz}) body.f32(v);
+  }
   // Frames: XOR with the previous frame, as (zero run, literal run, literals)
   // pairs until the frame's bytes are covered.
   body.varint(frames.size());
@@ -328,6 +332,14 @@ ReplayFile::LoadResult ReplayFile::decode(const std::vector<std::uint8_t>& bytes
     s.y = r.f32();
     s.z = r.f32();
     f.samples.push_back(s);
+  }
+  const std::uint64_t poses = r.varint();
+  if (poses > length / 32) return refuse("damaged: more poses than the file holds");
+  f.track.reserve(poses);
+  for (std::uint64_t i = 0; i < poses && !r.bad; ++i) {
+    Pose q;
+    for (float* v : {&q.t, &q.x, &q.y, &q.z, &q.qw, &q.qx, &q.qy, &q.qz}) *v = r.f32();
+    f.track.push_back(q);
   }
   const std::uint64_t frames = r.varint();
   // Each frame takes at least 2 bytes.

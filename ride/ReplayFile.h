@@ -7,7 +7,7 @@
 // File: "FWREPLAY" (8 bytes), the format version (u32), the length of the
 // rest (u32), a 64-bit FNV-1a checksum of the rest (u64), then the rest:
 // the game build, the ride, the input names, the outcome, the position
-// samples and the frames. Numbers are little-endian. Frames are stored as
+// samples, the bicycle's pose track (for ghosts) and the frames. Numbers are little-endian. Frames are stored as
 // each frame's state XOR the previous one's, with runs of zero bytes
 // counted, so a frame like the one before costs two bytes.
 //
@@ -39,6 +39,14 @@ class ReplayFile {
     bool operator==(const Sample&) const = default;
   };
 
+  // The bicycle's world pose at a moment of the ride, for its ghost.
+  struct Pose {
+    float t = 0.0f;  // game seconds from the ride's start
+    float x = 0.0f, y = 0.0f, z = 0.0f;
+    float qw = 1.0f, qx = 0.0f, qy = 0.0f, qz = 0.0f;
+  };
+  static constexpr double kTrackStep = 0.1;  // game seconds between poses
+
   struct LoadResult;
 
   // The build this game is (the commit it was built from).
@@ -63,6 +71,7 @@ class ReplayFile {
   int coins = 0;        // coins the ride picked up
 
   std::vector<Sample> samples;
+  std::vector<Pose> track;  // every kTrackStep, from the start to the ending
   std::vector<ReplayFrame> frames;
 
   // Game seconds the frames cover at time scale 1 (the length of the ride as seen).

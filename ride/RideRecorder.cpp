@@ -19,6 +19,7 @@
 #include "engine/prefs/Prefs.h"
 #include "engine/scene/SceneManager.h"
 #include "ride/GameManager.h"
+#include "ride/GhostRider.h"
 #include "ride/ReplayStore.h"
 
 namespace fw {
@@ -128,6 +129,7 @@ void RideRecorder::startRide(World& world) {
   GameManager* manager = world.findObjectOfType<GameManager>();
   manager_ = manager;
   nextSampleSecond_ = 0;
+  nextPoseAt_ = 0.0;
   samplesChecked_ = 0;
   TimeState& clock = world.timeState();
   // Started at a frame's beginning, this frame's count is already in.
@@ -168,6 +170,32 @@ void RideRecorder::startRide(World& world) {
   }
   rideStart_ = clock.time;
   recording_ = std::move(r);
+  startGhost(world, *recording_);
+}
+
+void RideRecorder::startGhost(World& world, const ReplayFile& ride) {
+  std::optional<ReplayFile> ghost;
+  if (!ghostFile_.empty()) {
+    ReplayFile::LoadResult read = ReplayFile::load(ghostFile_);
+    if (!read.ok()) Log::warn(kTag, str("no ghost: ", ghostFile_.string(), " is refused: ", read.error));
+    ghost = std::move(read.replay);
+  } else if (!replays_.empty() && Prefs::getInt(PrefKeys::kGhostsOn, 1) != 0) {
+    ghost = ReplayStore(replays_).best(ride.mode, ride.level);
+  }
+  if (!ghost || ghost->track.empty()) return;
+  // The ghost rides the bicycle it rode, as the ride's scene holds it.
+  const Transform* bike = nullptr;
+  if (const GameManager* manager = manager_.get()) {
+    const std::size_t index = static_cast<std::size_t>(ghost->bicycle);
+    if (ghost->bicycle >= 0 && index < manager->playerCycles.size() && manager->playerCycles[index].get() != nullptr) {
+      bike = manager->playerCycles[index]->transform();
+    }
+  }
+  if (bike == nullptr) {
+    if (const bicycle_code* any = world.findObjectOfType<bicycle_code>()) bike = any->transform();
+  }
+  if (bike == nullptr) return;
+  world.createObject("Ghost")->addComponent<GhostRider>()->follow(*bike, *ghost);
 }
 
 void RideRecorder::beginFrame(World& world, float unscaledDeltaTime) {
@@ -274,6 +302,19 @@ void RideRecorder::sample(World& world) {
   }
 }
 
+double RideRecorder::rideSeconds(const World& world) const { return world.timeState().time - rideStart_; }
+
+void RideRecorder::trackPose(World& world) {
+  const double seconds = world.timeState().time - rideStart_;
+  if (seconds + 1e-9 < nextPoseAt_) return;
+  nextPoseAt_ = (std::floor(seconds / ReplayFile::kTrackStep + 1e-6) + 1.0) * ReplayFile::kTrackStep;
+  const bicycle_code* bike = world.findObjectOfType<bicycle_code>();
+  if (bike == nullptr) return;
+  const glm::vec3 p = bike->transform()->position();
+  const glm::quat q = bike->transform()->rotation();
+  recording_->track.push_back({static_cast<float>(seconds), p.x, p.y, p.z, q.w, q.x, q.y, q.z});
+}
+
 void RideRecorder::endFrame(World& world) {
   if (rideOn_ && hub_.get() == nullptr) return;  // dealt with at the next frame's start
   if (!rideOn_) {
@@ -284,6 +325,7 @@ void RideRecorder::endFrame(World& world) {
   if (recording_) recording_->frames.back().assist = hub_->assist;
   if (verdict_.finished) return;
   sample(world);
+  if (recording_) trackPose(world);
   const GameManager* manager = manager_.get();
   if (manager == nullptr || manager->ending() == GameManager::Ending::None) return;
   if (recording_) {

@@ -19,6 +19,7 @@
 //     frame's time scale, input names and touch record are set at beginFrame
 //     in place of the devices (the input layer's hardware fallback is off);
 //     ReplayDriver writes the assist record where the scripted rider did.
+// A recorded ride also races a ghost (GhostRider) of the level's best ride.
 // At the ending a recording is saved through ReplayStore (unless saving is
 // off); a ride left before its ending is saved as "Abandoned". A playback
 // compares outcome, time, coins and every position sample with the
@@ -66,11 +67,17 @@ class RideRecorder : public WorldSystem {
   // Rides recorded from now on were ridden by a scripted rider (the
   // autopilot, a drive script) writing the hub's assist record each frame.
   void setAssisted(bool on) { assisted_ = on; }
+  // Rides race this replay's ghost (whatever the ghost switch says); empty:
+  // the level's best ride, when the switch is on.
+  void setGhostFile(std::filesystem::path file) { ghostFile_ = std::move(file); }
 
   void beginFrame(World& world, float unscaledDeltaTime) override;
   void endFrame(World& world) override;
 
   bool playing() const { return playback_.has_value(); }
+  // A ride is being recorded or played, and its game seconds so far.
+  bool rideOn() const { return rideOn_ && hub_.get() != nullptr; }
+  double rideSeconds(const World& world) const;
   // Playback: the frame the next World::frame plays, and its real seconds.
   std::size_t playedFrames() const { return cursor_; }
   bool framesLeft() const { return playback_ && cursor_ < playback_->frames.size(); }
@@ -91,6 +98,8 @@ class RideRecorder : public WorldSystem {
   void captureFrame(World& world, float unscaledDeltaTime);
   void applyFrame(World& world);
   void sample(World& world);
+  void trackPose(World& world);
+  void startGhost(World& world, const ReplayFile& ride);
   void finishRecording(World& world);
   // A ride left before its ending (the menu, Retry, the program's end) is
   // kept too, with outcome "Abandoned": it replays up to where it was left.
@@ -111,9 +120,11 @@ class RideRecorder : public WorldSystem {
   bool capturedThisFrame_ = false;
   bool inBeginFrame_ = false;
   bool assisted_ = false;
+  std::filesystem::path ghostFile_;
   double rideStart_ = 0.0;  // game seconds
   long long nextSampleSecond_ = 0;
-  std::size_t cursor_ = 0;  // playback: frames played
+  double nextPoseAt_ = 0.0;  // game seconds from the ride's start
+  std::size_t cursor_ = 0;   // playback: frames played
   std::size_t samplesChecked_ = 0;
   double pendingDelta_ = -1.0;
   Verdict verdict_;

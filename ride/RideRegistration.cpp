@@ -6,6 +6,7 @@
 #include "ride/CoinsCollection.h"
 #include "ride/DestroyCoinsParticles.h"
 #include "ride/GameManager.h"
+#include "ride/GhostRider.h"
 #include "ride/JumpHandler.h"
 #include "ride/LevelCompleteReward.h"
 #include "ride/OpeningPause.h"
@@ -29,6 +30,7 @@ void registerRideComponents() {
   r.add<PlayerHit>("PlayerHit");
   r.add<OpeningPause>("OpeningPause");
   r.add<ReplayDriver>("ReplayDriver");
+  r.add<GhostRider>("GhostRider");
   r.add<JumpHandler>("JumpHandler");
   r.add<ToAndFromMotion>("ToAndFromMotion");
   r.add<Rotation>("Rotation");

@@ -122,5 +122,22 @@ TEST_F(ReplayProgramTest, AReplayThatRidesOtherwiseOrIsDamagedFailsTheCheck) {
   EXPECT_EQ(damaged.out.find("replay: verified"), std::string::npos);
 }
 
+TEST_F(ReplayProgramTest, AGhostRidesAlongWithoutTouchingTheRide) {
+  // The autopilot's ride of the level is the ghost ("race the autopilot").
+  ASSERT_EQ(
+      freewheel("--ride 2 3 --autopilot --seed 1 --data-dir " + (dir.path() / "pilot").string(), dir.path()).exitCode,
+      0);
+  const fs::path ghost = dir.path() / "pilot" / "replays" / "best-2-3.fwreplay";
+  ASSERT_TRUE(fs::exists(ghost));
+  const ProgramRun alone = freewheel(drive("alone", " --no-record"), dir.path());
+  const ProgramRun raced = freewheel(drive("raced", " --ghost " + ghost.string()), dir.path());
+  ASSERT_EQ(raced.exitCode, 0);
+  EXPECT_FALSE(trajectory(alone.out).empty());
+  EXPECT_EQ(trajectory(alone.out), trajectory(raced.out));
+  // The ride raced with the ghost replays without one, bit for bit.
+  const ProgramRun verify = freewheel("--replay " + onlyRide(dir.path() / "raced").string() + " --verify", dir.path());
+  EXPECT_EQ(verify.exitCode, 0) << verify.out;
+}
+
 }  // namespace
 }  // namespace fw

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include "ride/GhostRider.h"
 #include "ride/ReplayFile.h"
 #include "ride/ReplayStore.h"
 #include "tests/support/TempDir.h"
@@ -156,6 +157,23 @@ TEST(ReplayFileTest, TheFolderKeepsTheLastTenRidesAndTheQuickestCompleteOne) {
   ASSERT_TRUE(best.has_value());
   EXPECT_EQ(best->time, 30.0);
   EXPECT_FALSE(store.best(2, 8).has_value());
+}
+
+TEST(GhostRiderTest, TheGhostFollowsItsTrackAndHoldsAtItsEnds) {
+  std::vector<ReplayFile::Pose> track = {{0.0f, 0, 0, 0}, {0.1f, 1, 0, 0}, {0.2f, 3, 0, 2}};
+  struct Case {
+    double seconds;
+    float x, z;
+  };
+  for (const Case& c : std::vector<Case>{{-1.0, 0, 0}, {0.05, 0.5f, 0}, {0.15, 2, 1}, {9.0, 3, 2}}) {
+    SCOPED_TRACE(c.seconds);
+    const ReplayFile::Pose p = GhostRider::poseAt(track, c.seconds);
+    EXPECT_NEAR(p.x, c.x, 1e-5);
+    EXPECT_NEAR(p.z, c.z, 1e-5);
+  }
+  EXPECT_EQ(GhostRider::difference(61.5, 60.25), "+1.25 s");
+  EXPECT_EQ(GhostRider::difference(59.0, 60.25), "-1.25 s");
+  EXPECT_EQ(GhostRider::difference(60.25, 60.25), "+0.00 s");
 }
 
 }  // namespace
