@@ -14,6 +14,7 @@
 #include "frontend/LoadingGame.h"
 #include "frontend/MenuController.h"
 #include "frontend/ModeSelection.h"
+#include "frontend/ReplayWatch.h"
 #include "frontend/SplashScreen.h"
 
 namespace fw {
@@ -30,6 +31,7 @@ void registerFrontendComponents() {
   r.add<Cars>("Cars");
   r.add<CycleFeatures>("CycleFeatures");
   r.add<LevelSelection>("LevelSelection");
+  r.add<ReplayWatch>("ReplayWatch");
   r.add<LevelStatus>("LevelStatus");
   r.add<MenuController>("MenuController");
   r.add<ModeSelection>("ModeSelection");

@@ -20,6 +20,7 @@
 #include "engine/scene/SceneManager.h"
 #include "ride/GameManager.h"
 #include "ride/GhostRider.h"
+#include "ride/ReplayDriver.h"
 #include "ride/ReplayStore.h"
 
 namespace fw {
@@ -29,6 +30,8 @@ namespace {
 constexpr const char* kTag = "REPLAY";
 constexpr const char* kRideScene = "GamePlay";
 constexpr const char* kAbandoned = "Abandoned";
+constexpr const char* kMenuScene = "MainMenu";
+constexpr double kWatchRunOut = 4.0;  // real seconds of the ending shown after a watched recording
 
 std::string exact(double v) {
   std::ostringstream out;
@@ -79,7 +82,47 @@ RideRecorder::RideRecorder(std::filesystem::path replays) : replays_(std::move(r
 
 RideRecorder::RideRecorder(ReplayFile replay) : playback_(std::move(replay)) {}
 
-RideRecorder::~RideRecorder() { keepAbandoned(); }
+RideRecorder::~RideRecorder() {
+  keepAbandoned();
+  if (watchStore_ && PrefStore::current() == watchStore_.get()) PrefStore::setCurrent(realStore_);
+}
+
+void RideRecorder::watch(ReplayFile replay) {
+  keepAbandoned();
+  rideOn_ = false;
+  cursor_ = 0;
+  samplesChecked_ = 0;
+  verdict_ = {};
+  watchDoneAt_ = -1.0;
+  if (!watchStore_) {
+    realStore_ = PrefStore::current();
+    watchStore_ = PrefStore::openInMemory();
+    // The ride's choices, as the level screen stores them, and the player's volumes.
+    for (const char* key : {PrefKeys::kMasterVolume, PrefKeys::kVolumeMusic, PrefKeys::kVolumeSfx}) {
+      watchStore_->setFloat(key, Prefs::getFloat(key, key == PrefKeys::kMasterVolume ? 1.0f : 0.0f));
+    }
+    watchStore_->setInt(PrefKeys::kSoundFirstStartMarker, Prefs::getInt(PrefKeys::kSoundFirstStartMarker, 0));
+    PrefStore::setCurrent(watchStore_.get());
+  }
+  Prefs::setInt(PrefKeys::kMode, replay.mode);
+  Prefs::setString(PrefKeys::kGameMode, replay.mode == 1 ? "SeaTracks" : "FunMode");
+  Prefs::setInt(PrefKeys::kLevel, replay.level);
+  Prefs::setInt(PrefKeys::kPlayer, replay.bicycle);
+  // Seen once already: no welcome card over the watched ride.
+  Prefs::setInt(PrefKeys::kMockUp, 1);
+  playback_ = std::move(replay);
+  Log::info(kTag, str("watching a ride of mode ", playback_->mode, " level ", playback_->level));
+}
+
+void RideRecorder::endWatch(World& world) {
+  playback_.reset();
+  rideOn_ = false;
+  if (PrefStore::current() == watchStore_.get()) PrefStore::setCurrent(realStore_);
+  watchStore_.reset();
+  if (Input* input = Input::current()) input->virtualInput().setHardwareFallback(true);
+  if (world.scenes().activeScene().name == kRideScene) world.scenes().loadScene(kMenuScene);
+  Log::info(kTag, "the watched ride is over");
+}
 
 void RideRecorder::keepAbandoned() {
   if (!recording_) return;
@@ -147,6 +190,10 @@ void RideRecorder::startRide(World& world) {
     clock.frameCount = c.frameCount + (midFrame ? 1 : 0);
     Random::seed(playback_->seed);
     if (Input* input = Input::current()) input->virtualInput().setHardwareFallback(false);
+    // A scripted rider's record is written where it wrote it (--replay makes its own).
+    if (playback_->assisted && watching() && world.findObjectOfType<ReplayDriver>() == nullptr) {
+      world.createObject("ReplayDriver")->addComponent<ReplayDriver>();
+    }
     rideStart_ = clock.time;
     Log::info(kTag, str("playing a ride of mode ", playback_->mode, " level ", playback_->level, ": ",
                         playback_->frames.size(), " frames"));
@@ -200,6 +247,15 @@ void RideRecorder::startGhost(World& world, const ReplayFile& ride) {
 
 void RideRecorder::beginFrame(World& world, float unscaledDeltaTime) {
   capturedThisFrame_ = false;
+  if (watching()) {
+    const double now = world.timeState().unscaledTime;
+    if (verdict_.finished && watchDoneAt_ < 0.0) watchDoneAt_ = now;
+    const bool sceneGone = rideOn_ && hub_.get() == nullptr;
+    if (sceneGone || (watchDoneAt_ >= 0.0 && now - watchDoneAt_ > kWatchRunOut)) {
+      endWatch(world);
+      return;
+    }
+  }
   inBeginFrame_ = true;
   if (rideOn_ && hub_.get() == nullptr) {
     // The ride's scene went away before its ending (the menu, Retry, quit).
@@ -257,6 +313,15 @@ void RideRecorder::applyFrame(World& world) {
     return;
   }
   const ReplayFrame& f = r.frames[cursor_++];
+  // The recording went on from a pause or the welcome card through a panel
+  // button (a click, which is not among the inputs): go on the same way, so
+  // the panel does not stay over the ride.
+  const float held = GameManager::kPausedTimeScale * 10.0f;
+  GameManager* manager = manager_.get();
+  if (manager != nullptr && manager->ending() == GameManager::Ending::None && f.timeScale > held &&
+      world.timeState().timeScale <= held) {
+    manager->ResumeGame();
+  }
   world.timeState().timeScale = f.timeScale;
   if (Input* input = Input::current()) {
     VirtualInput& v = input->virtualInput();

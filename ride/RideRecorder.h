@@ -27,12 +27,14 @@
 // frame without an ending, every position matching.
 #include <cstddef>
 #include <filesystem>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "engine/core/Ref.h"
 #include "engine/core/WorldSystem.h"
+#include "engine/prefs/PrefStore.h"
 #include "ride/ReplayFile.h"
 
 namespace fw {
@@ -74,6 +76,17 @@ class RideRecorder : public WorldSystem {
   void beginFrame(World& world, float unscaledDeltaTime) override;
   void endFrame(World& world) override;
 
+  // Plays `replay` as the next ride of this program, in the window: the
+  // caller loads the ride scene. While it plays, the preference store is a
+  // copy in memory holding the ride's choices and the volumes, so the
+  // watched ride pays nothing and records nothing; the real store comes
+  // back, and the menu is loaded, a few seconds after the recording ends
+  // (or at once when the ride's scene goes, as Esc takes it to the menu).
+  void watch(ReplayFile replay);
+  bool watching() const { return watchStore_ != nullptr; }
+  // The folder rides are kept in ("" when not recording).
+  const std::filesystem::path& replaysFolder() const { return replays_; }
+
   bool playing() const { return playback_.has_value(); }
   // A ride is being recorded or played, and its game seconds so far.
   bool rideOn() const { return rideOn_ && hub_.get() != nullptr; }
@@ -106,6 +119,7 @@ class RideRecorder : public WorldSystem {
   void keepAbandoned();
   void save(ReplayFile ride);
   void finishPlayback(World& world);
+  void endWatch(World& world);
   void compare(const std::string& what, const std::string& recorded, const std::string& now);
 
   std::filesystem::path replays_;
@@ -128,6 +142,9 @@ class RideRecorder : public WorldSystem {
   std::size_t samplesChecked_ = 0;
   double pendingDelta_ = -1.0;
   Verdict verdict_;
+  std::unique_ptr<PrefStore> watchStore_;
+  PrefStore* realStore_ = nullptr;
+  double watchDoneAt_ = -1.0;  // real seconds when the watched recording ended
 };
 
 }  // namespace fw

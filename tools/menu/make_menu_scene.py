@@ -217,8 +217,16 @@ def level_screen():
                           navigator(p, [call("MenuController", "MenuController.SetScreens", 1)])], [
         heading("Levels"),
         obj("Grid", [rect(pos=(0, -40), size=(1320, 700))], buttons),
-        back_button(p, 1), coin_badge(p), frame(), loading,
+        back_button(p, 1), coin_badge(p), watch_button(p), frame(), loading,
     ], active=False)
+
+
+def watch_button(screen):
+    """Plays the best ride kept of the mode's last ridden level (frontend/ReplayWatch)."""
+    b = button("Watch", (-330, 80), (560, 90), None, [call(f"{screen}/Watch", "ReplayWatch.Watch")], BLUE,
+               anchor=(1, 0), extra=[obj("Label", [full(), text("", 32, WHITE, bold=True)])], interactable=False)
+    b["components"].append({"type": "ReplayWatch", "caption": f"{screen}/Watch/Label#Text", "levels": f"{screen}#LevelSelection"})
+    return b
 
 
 def stat_panel(i, name, material):
