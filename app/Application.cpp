@@ -29,6 +29,7 @@
 #include "engine/render/Renderer.h"
 #include "engine/scene/Content.h"
 #include "engine/scene/SceneManager.h"
+#include "frontend/SettingChoice.h"
 #include "frontend/TestModeSwitch.h"
 #include "levels/LevelCatalogue.h"
 #include "levels/LevelFile.h"
@@ -241,6 +242,8 @@ int Application::startUp() {
     SdlPlatformSettings settings;
     // A replay paces its own frames (its speed runs up to 4x).
     if (replay_) settings.vsync = false;
+    // The display choice of the settings screen, kept across starts.
+    settings.fullscreen = Prefs::getInt(PrefKeys::kFullscreen, 0) != 0;
     platform = SdlPlatform::create(settings, why, &noDisplay);
     if (!platform && noDisplay) {
       Log::debug("APP", why);
@@ -258,6 +261,8 @@ int Application::startUp() {
   // this frame's input, and a renderer finds the window to draw into.
   installEngineSystems(*world_, EngineSystemsOptions{options_.headless});
   addRideRecorder(dataDir);
+  // The picture quality of the settings screen, over the renderer's defaults.
+  SettingChoice::apply(world_.get(), PrefKeys::kQuality, Prefs::getInt(PrefKeys::kQuality, 0));
   // Nobody sees a headless run: no camera passes.
   if (options_.headless) {
     if (Renderer* renderer = Renderer::of(world_.get())) renderer->setHeadlessPasses(false);

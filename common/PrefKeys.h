@@ -111,6 +111,15 @@ struct PrefKeys {
   // on this machine (ride/GhostRider.h); 0: no ghost.
   static constexpr const char* kGhostsOn = "FwGhostsOn";
 
+  // --- Display settings (keys of our own) --------------------------------
+
+  // int 0/1, default 0. 1: the window starts (and is switched) fullscreen
+  // on the desktop's resolution.
+  static constexpr const char* kFullscreen = "FwFullscreen";
+  // int 0..3, default 0. Picture quality (engine/render/QualityPreset.h):
+  // 0 Auto, 1 Low, 2 Medium, 3 High.
+  static constexpr const char* kQuality = "FwQuality";
+
   // --- Composed key families ---------------------------------------------
 
   static constexpr const char* kLevelPassedPrefix = "LevelPassed";

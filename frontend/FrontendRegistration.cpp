@@ -15,6 +15,7 @@
 #include "frontend/MenuController.h"
 #include "frontend/ModeSelection.h"
 #include "frontend/ReplayWatch.h"
+#include "frontend/SettingChoice.h"
 #include "frontend/SplashScreen.h"
 
 namespace fw {
@@ -32,6 +33,7 @@ void registerFrontendComponents() {
   r.add<CycleFeatures>("CycleFeatures");
   r.add<LevelSelection>("LevelSelection");
   r.add<ReplayWatch>("ReplayWatch");
+  r.add<SettingChoice>("SettingChoice");
   r.add<LevelStatus>("LevelStatus");
   r.add<MenuController>("MenuController");
   r.add<ModeSelection>("ModeSelection");

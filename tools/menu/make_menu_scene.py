@@ -294,8 +294,23 @@ def settings_screen():
             obj("Hint", [rect((0, 0), (1, 0), (0.5, 0), (0, 40), (-60, 60)),
                          text("Arrows / d-pad move, Enter / A presses, Esc / B goes back", 30, "#c9d2de")]),
         ]),
-        back_button(p, 0), frame(),
+        back_button(p, 0), *setting_choices(p), frame(),
     ], active=False)
+
+
+def setting_choices(screen):
+    """Buttons under the volume card that step through stored choices (frontend/SettingChoice)."""
+    rows = [("Ghosts", "FwGhostsOn", "Ghosts", ["Off", "On"], 1),
+            ("Fullscreen", "FwFullscreen", "Display", ["Window", "Fullscreen"], 0),
+            ("Quality", "FwQuality", "Quality", ["Auto", "Low", "Medium", "High"], 0)]
+    out = []
+    for i, (name, key, title, choices, default) in enumerate(rows):
+        b = button(name, (-420 + i * 420, -300), (390, 90), None, [call(f"{screen}/{name}", "SettingChoice.Next")],
+                   BLUE, extra=[obj("Label", [full(), text(title, 34, WHITE, bold=True)])])
+        b["components"].append({"type": "SettingChoice", "key": key, "title": title, "choices": choices,
+                                "defaultValue": default, "caption": f"{screen}/{name}/Label#Text"})
+        out.append(b)
+    return out
 
 
 def world_objects():
