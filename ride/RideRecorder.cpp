@@ -115,6 +115,12 @@ void RideRecorder::watch(ReplayFile replay) {
 }
 
 void RideRecorder::endWatch(World& world) {
+  if (verdict_.finished && verdict_.matches) {
+    Log::info(kTag, "the watched ride went as recorded");
+  } else {
+    Log::warn(kTag, str("the watched ride did not go as recorded: ",
+                        verdict_.differences.empty() ? std::string("it was left") : verdict_.differences.front()));
+  }
   playback_.reset();
   rideOn_ = false;
   if (PrefStore::current() == watchStore_.get()) PrefStore::setCurrent(realStore_);
