@@ -14,6 +14,7 @@
 #include "frontend/LoadingGame.h"
 #include "frontend/MenuController.h"
 #include "frontend/ModeSelection.h"
+#include "frontend/PadList.h"
 #include "frontend/ReplayWatch.h"
 #include "frontend/SettingChoice.h"
 #include "frontend/SplashScreen.h"
@@ -34,6 +35,7 @@ void registerFrontendComponents() {
   r.add<LevelSelection>("LevelSelection");
   r.add<ReplayWatch>("ReplayWatch");
   r.add<SettingChoice>("SettingChoice");
+  r.add<PadList>("PadList");
   r.add<LevelStatus>("LevelStatus");
   r.add<MenuController>("MenuController");
   r.add<ModeSelection>("ModeSelection");

@@ -47,6 +47,16 @@ int Gamepads::connectedCount() const {
   return count;
 }
 
+std::vector<std::string> Gamepads::connectedNames() const {
+  std::vector<std::string> names;
+  for (const auto& [id, pad] : pads_) {
+    if (pad.device == nullptr) continue;
+    const char* name = SDL_GameControllerName(static_cast<SDL_GameController*>(pad.device));
+    names.emplace_back(name != nullptr ? name : "a game controller");
+  }
+  return names;
+}
+
 void Gamepads::beginFrame() {
   for (auto& [id, pad] : pads_) pad.pressedNow.fill(false);
 }

@@ -102,6 +102,8 @@ class Input {
   bool startGamepads();
   bool gamepadsStarted() const { return gamepads_.started(); }
   int gamepadCount() const;
+  // The connected pads' names (settings screen).
+  std::vector<std::string> gamepadNames() const { return gamepads_.connectedNames(); }
 
   void setScreenSize(int widthPx, int heightPx);
   glm::ivec2 screenSize() const;

@@ -310,6 +310,8 @@ def setting_choices(screen):
         b["components"].append({"type": "SettingChoice", "key": key, "title": title, "choices": choices,
                                 "defaultValue": default, "caption": f"{screen}/{name}/Label#Text"})
         out.append(b)
+    out.append(obj("Pads", [rect(pos=(0, -400), size=(1300, 60)), text("", 32, "#e8edf3"),
+                            {"type": "PadList", "caption": f"{screen}/Pads#Text"}]))
     return out
 
 
