@@ -89,7 +89,9 @@ struct PrefKeys {
   static constexpr const char* kVolumeSfx = "Volumesfx";
   // int, no reader. Environment index chosen in the main menu.
   static constexpr const char* kEnv = "Env";
-  // int, no reader. Control scheme chosen in the main menu: 0 or 2.
+  // int, default 0. Control scheme chosen in the main menu or the settings
+  // screen: 0 keyboard and pad, 2 on-screen touch controls, which every ride
+  // then shows from its start (bike/TouchControlsReveal.h).
   static constexpr const char* kControl = "control";
   // int, no reader. Written 1 when the consent panel is shown.
   static constexpr const char* kControlSelected = "ControlSelected";

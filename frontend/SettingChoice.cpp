@@ -10,10 +10,17 @@
 
 namespace fw {
 
+int SettingChoice::storedValueAt(int position) const {
+  return position >= 0 && position < static_cast<int>(values.size()) ? values[static_cast<std::size_t>(position)]
+                                                                     : position;
+}
+
 int SettingChoice::value() const {
-  const int v = Prefs::getInt(key, defaultValue);
   const int n = static_cast<int>(choices.size());
-  if (v >= 0 && v < n) return v;
+  const int stored = Prefs::getInt(key, storedValueAt(defaultValue));
+  for (int i = 0; i < n; ++i) {
+    if (storedValueAt(i) == stored) return i;
+  }
   return defaultValue >= 0 && defaultValue < n ? defaultValue : 0;
 }
 
@@ -24,7 +31,7 @@ void SettingChoice::Next() {
     Log::error("CONFIG", str(describePath(), ": a setting needs a key and its choices"));
     return;
   }
-  const int next = (value() + 1) % static_cast<int>(choices.size());
+  const int next = storedValueAt((value() + 1) % static_cast<int>(choices.size()));
   Prefs::setInt(key, next);
   apply(world(), key, next);
   show();
@@ -49,6 +56,7 @@ void SettingChoice::describe(Reflect<SettingChoice>& r) {
   r.field("key", &SettingChoice::key);
   r.field("title", &SettingChoice::title);
   r.field("choices", &SettingChoice::choices);
+  r.field("values", &SettingChoice::values);
   r.field("defaultValue", &SettingChoice::defaultValue);
   r.field("caption", &SettingChoice::caption);
   r.method("Next", &SettingChoice::Next);

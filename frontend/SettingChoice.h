@@ -10,7 +10,9 @@
 //                          stay; the 3D view takes the new aspect);
 //   PrefKeys::kQuality     QualityPreset (shadow size, multisampling,
 //                          reflection size);
-//   PrefKeys::kGhostsOn    read by the next ride.
+//   PrefKeys::kGhostsOn    read by the next ride;
+//   PrefKeys::kControl     the control scheme (0 keyboard and pad, 2 touch),
+//                          read by the next ride's touch controls.
 // A stored value outside the choices is shown and stepped from as the default.
 #include <string>
 #include <vector>
@@ -29,14 +31,18 @@ class SettingChoice : public Component {
   std::string key;
   std::string title;
   std::vector<std::string> choices;
+  // The stored value of each choice; empty: 0, 1, 2, ... in order.
+  std::vector<int> values;
   int defaultValue = 0;
   Ref<Text> caption;
 
   void onEnable() override;
   void Next();
 
-  // The stored value, within the choices.
+  // The position of the stored value among the choices (the default's when
+  // it is none of them).
   int value() const;
+  int storedValueAt(int position) const;
   // Puts a stored choice into effect (at start and on every change).
   static void apply(World* world, const std::string& key, int value);
 
