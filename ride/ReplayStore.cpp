@@ -71,6 +71,13 @@ std::filesystem::path ReplayStore::keep(const ReplayFile& ride, std::string& why
   if (!ride.save(file, why)) return {};
   std::vector<std::filesystem::path> rides = lastRides();
   std::error_code ec;
+  // A write cut short by a killed program leaves its temporary file: gone with the next ride.
+  for (std::filesystem::directory_iterator it(folder_, ec), end; !ec && it != end; it.increment(ec)) {
+    if (it->path().extension() == ".tmp") {
+      std::error_code removed;
+      std::filesystem::remove(it->path(), removed);
+    }
+  }
   for (std::size_t i = 0; i + kLastRides < rides.size(); ++i) std::filesystem::remove(rides[i], ec);
 
   if (ride.outcome == "Complete") {

@@ -304,7 +304,7 @@ def setting_choices(screen):
             ("Fullscreen", "FwFullscreen", "Display", ["Window", "Fullscreen"], 0),
             ("Quality", "FwQuality", "Quality", ["Auto", "Low", "Medium", "High"], 0),
             # The menu's control scheme ("control": 0 keyboard and pad, 2 on-screen touch controls).
-            ("Controls", "control", "Controls", ["Keys and pad", "Touch"], 0)]
+            ("Controls", "control", "Controls", ["Keys, pad", "Touch"], 0)]
     out = []
     for i, (name, key, title, choices, default) in enumerate(rows):
         b = button(name, (-630 + i * 420, -300), (390, 90), None, [call(f"{screen}/{name}", "SettingChoice.Next")],
