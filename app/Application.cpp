@@ -29,6 +29,7 @@
 #include "engine/render/Renderer.h"
 #include "engine/scene/Content.h"
 #include "engine/scene/SceneManager.h"
+#include "frontend/ControlBindings.h"
 #include "frontend/SettingChoice.h"
 #include "frontend/TestModeSwitch.h"
 #include "levels/LevelCatalogue.h"
@@ -255,7 +256,10 @@ int Application::startUp() {
   }
 
   world_ = std::make_unique<World>();
-  world_->addSystem(std::make_unique<InputSystem>(std::move(*config.config), platform.get()));
+  auto* inputSystem = static_cast<InputSystem*>(
+      world_->addSystem(std::make_unique<InputSystem>(std::move(*config.config), platform.get())));
+  // The player's own bindings of the ride's buttons, over input.json.
+  ControlBindings::applyStored(inputSystem->input());
   if (platform) platform_ = static_cast<SdlPlatform*>(world_->addSystem(std::move(platform)));
   // Input and the window come first: every later system's frame step sees
   // this frame's input, and a renderer finds the window to draw into.

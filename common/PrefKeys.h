@@ -122,6 +122,13 @@ struct PrefKeys {
   // 0 Auto, 1 Low, 2 Medium, 3 High.
   static constexpr const char* kQuality = "FwQuality";
 
+  // string, default "" (input.json's binding). A player's own binding of the
+  // named button of input.json: "keys=<key>,<key>;pads=<pad button>,...",
+  // SDL key names and game-controller button names (frontend/ControlBindings.h):
+  // "FwBindSpace" = "keys=space;pads=a". A name that is no key or button
+  // makes the whole stored binding ignored (logged) and the default used.
+  static constexpr const char* kBindingPrefix = "FwBind";
+
   // --- Composed key families ---------------------------------------------
 
   static constexpr const char* kLevelPassedPrefix = "LevelPassed";

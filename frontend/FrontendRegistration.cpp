@@ -15,6 +15,7 @@
 #include "frontend/MenuController.h"
 #include "frontend/ModeSelection.h"
 #include "frontend/PadList.h"
+#include "frontend/RebindPanel.h"
 #include "frontend/ReplayWatch.h"
 #include "frontend/SettingChoice.h"
 #include "frontend/SplashScreen.h"
@@ -36,6 +37,7 @@ void registerFrontendComponents() {
   r.add<ReplayWatch>("ReplayWatch");
   r.add<SettingChoice>("SettingChoice");
   r.add<PadList>("PadList");
+  r.add<RebindPanel>("RebindPanel");
   r.add<LevelStatus>("LevelStatus");
   r.add<MenuController>("MenuController");
   r.add<ModeSelection>("ModeSelection");

@@ -57,6 +57,16 @@ std::vector<std::string> Gamepads::connectedNames() const {
   return names;
 }
 
+std::vector<GamepadButton> Gamepads::buttonsWentDown() const {
+  std::vector<GamepadButton> buttons;
+  for (const auto& [id, pad] : pads_) {
+    for (int b = 0; b < kGamepadButtonCount; ++b) {
+      if (pad.pressedNow[static_cast<std::size_t>(b)]) buttons.push_back(static_cast<GamepadButton>(b));
+    }
+  }
+  return buttons;
+}
+
 void Gamepads::beginFrame() {
   for (auto& [id, pad] : pads_) pad.pressedNow.fill(false);
 }

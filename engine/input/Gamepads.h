@@ -39,6 +39,8 @@ class Gamepads {
   int connectedCount() const;  // open devices, injected pads not counted
   // The open devices' names as SDL's controller database gives them.
   std::vector<std::string> connectedNames() const;
+  // The buttons that went down this frame on any pad.
+  std::vector<GamepadButton> buttonsWentDown() const;
 
   void beginFrame();                                    // clears the buttons' "went down" flags
   void onAxis(int pad, GamepadAxis axis, float value);  // -1..1 (clamped; NaN reads 0)

@@ -298,6 +298,21 @@ def settings_screen():
     ], active=False)
 
 
+def rebind_row(screen):
+    """One ride action at a time: Next action, Rebind (then press a key or pad button), Reset (frontend/RebindPanel)."""
+    p = f"{screen}/Rebind"
+    return obj("Rebind", [rect(pos=(0, 285), size=(1700, 140)),
+                          {"type": "RebindPanel", "actionText": f"{p}/Action/Text#Text", "statusText": f"{p}/Status#Text"}], [
+        obj("Action", [rect((0, 1), (0, 1), (0, 1), (0, 0), (860, 90)), image(CARD, False)],
+            [obj("Text", [full(), text("", 30, WHITE, bold=True)])]),
+        button("Next", (-710, -45), (260, 90), "Next", [call(p, "RebindPanel.NextAction")], GREY, anchor=(1, 1), font=32),
+        button("Rebind", (-430, -45), (260, 90), "Rebind", [call(p, "RebindPanel.Rebind")], BLUE, anchor=(1, 1), font=32),
+        button("Reset", (-150, -45), (260, 90), "Reset all", [call(p, "RebindPanel.ResetAll")], GREY,
+               anchor=(1, 1), font=32),
+        obj("Status", [rect((0, 0), (1, 0), (0.5, 0), (0, 4), (0, 44)), text("", 28, GOLD)]),
+    ])
+
+
 def setting_choices(screen):
     """Buttons under the volume card that step through stored choices (frontend/SettingChoice)."""
     rows = [("Ghosts", "FwGhostsOn", "Ghosts", ["Off", "On"], 1),
@@ -314,6 +329,7 @@ def setting_choices(screen):
         if key == "control":
             b["components"][-1]["values"] = [0, 2]
         out.append(b)
+    out.append(rebind_row(screen))
     out.append(obj("Pads", [rect(pos=(0, -400), size=(1300, 60)), text("", 32, "#e8edf3"),
                             {"type": "PadList", "caption": f"{screen}/Pads#Text"}]))
     return out
