@@ -459,6 +459,7 @@ bool Application::paceReplay() {
     if (Input::getKeyDown("=") || Input::getKeyDown("keypad +")) at = std::min(4, at + 1);
     if (kSpeeds[at] != replaySpeed_) {
       replaySpeed_ = kSpeeds[at];
+      recorder_->setViewerSpeed(replaySpeed_);
       Log::info("REPLAY", str("speed ", replaySpeed_, "x"));
     }
     return true;

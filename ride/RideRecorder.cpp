@@ -20,6 +20,7 @@
 #include "engine/scene/SceneManager.h"
 #include "ride/GameManager.h"
 #include "ride/GhostRider.h"
+#include "ride/ReplayBadge.h"
 #include "ride/ReplayDriver.h"
 #include "ride/ReplayStore.h"
 
@@ -201,6 +202,7 @@ void RideRecorder::startRide(World& world) {
       world.createObject("ReplayDriver")->addComponent<ReplayDriver>();
     }
     rideStart_ = clock.time;
+    world.createObject("ReplayBadge")->addComponent<ReplayBadge>();
     Log::info(kTag, str("playing a ride of mode ", playback_->mode, " level ", playback_->level, ": ",
                         playback_->frames.size(), " frames"));
     return;

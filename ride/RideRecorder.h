@@ -88,6 +88,9 @@ class RideRecorder : public WorldSystem {
   const std::filesystem::path& replaysFolder() const { return replays_; }
 
   bool playing() const { return playback_.has_value(); }
+  // The speed a --replay viewer chose (shown by ReplayBadge).
+  void setViewerSpeed(double speed) { viewerSpeed_ = speed; }
+  double viewerSpeed() const { return viewerSpeed_; }
   // A ride is being recorded or played, and its game seconds so far.
   bool rideOn() const { return rideOn_ && hub_.get() != nullptr; }
   double rideSeconds(const World& world) const;
@@ -144,7 +147,8 @@ class RideRecorder : public WorldSystem {
   Verdict verdict_;
   std::unique_ptr<PrefStore> watchStore_;
   PrefStore* realStore_ = nullptr;
-  double watchDoneAt_ = -1.0;  // real seconds when the watched recording ended
+  double watchDoneAt_ = -1.0;
+  double viewerSpeed_ = 1.0;  // real seconds when the watched recording ended
 };
 
 }  // namespace fw

@@ -12,6 +12,7 @@
 #include "ride/OpeningPause.h"
 #include "ride/ParkingInOutChecker.h"
 #include "ride/PlayerHit.h"
+#include "ride/ReplayBadge.h"
 #include "ride/ReplayDriver.h"
 #include "ride/RidePanelKeys.h"
 #include "ride/Rotation.h"
@@ -31,6 +32,7 @@ void registerRideComponents() {
   r.add<OpeningPause>("OpeningPause");
   r.add<ReplayDriver>("ReplayDriver");
   r.add<GhostRider>("GhostRider");
+  r.add<ReplayBadge>("ReplayBadge");
   r.add<JumpHandler>("JumpHandler");
   r.add<ToAndFromMotion>("ToAndFromMotion");
   r.add<Rotation>("Rotation");
