@@ -32,6 +32,7 @@
 #include "frontend/ControlBindings.h"
 #include "frontend/SettingChoice.h"
 #include "frontend/TestModeSwitch.h"
+#include "frontend/WindowSizeChoice.h"
 #include "levels/LevelCatalogue.h"
 #include "levels/LevelFile.h"
 #include "ride/ReplayDriver.h"
@@ -242,6 +243,11 @@ int Application::startUp() {
     bool noDisplay = false;
     SdlPlatformSettings settings;
     // A replay paces its own frames (its speed runs up to 4x).
+    settings.vsync = Prefs::getInt(PrefKeys::kVsync, 1) != 0;
+    if (const std::optional<glm::ivec2> size = WindowSizeChoice::parse(Prefs::getString(PrefKeys::kWindowSize, ""))) {
+      settings.width = size->x;
+      settings.height = size->y;
+    }
     if (replay_) settings.vsync = false;
     // The display choice of the settings screen, kept across starts.
     settings.fullscreen = Prefs::getInt(PrefKeys::kFullscreen, 0) != 0;
@@ -357,9 +363,10 @@ void Application::storeNextLevel() {
 }
 
 void Application::runFrames() {
-  const bool paced = options_.fixedDt || replay_ || (platform_ != nullptr && platform_->vsync());
   Clock::time_point previous = Clock::now();
   for (;;) {
+    // Vsync can be switched on the settings screen.
+    const bool paced = options_.fixedDt || replay_ || (platform_ != nullptr && platform_->vsync());
     if (StopRequest::requested()) world_->requestQuit();
     if (world_->quitRequested()) break;
     if (options_.frames && framesRun_ >= *options_.frames) break;

@@ -121,6 +121,11 @@ struct PrefKeys {
   // int 0..3, default 0. Picture quality (engine/render/QualityPreset.h):
   // 0 Auto, 1 Low, 2 Medium, 3 High.
   static constexpr const char* kQuality = "FwQuality";
+  // int 0/1, default 1. 1: frames wait for the display's refresh (vsync).
+  static constexpr const char* kVsync = "FwVsync";
+  // string, default "" (1280x720). The window's size "<w>x<h>", one of the
+  // display's modes, in window coordinates.
+  static constexpr const char* kWindowSize = "FwWindowSize";
 
   // string, default "" (input.json's binding). A player's own binding of the
   // named button of input.json: "keys=<key>,<key>;pads=<pad button>,...",

@@ -19,6 +19,7 @@
 #include "frontend/ReplayWatch.h"
 #include "frontend/SettingChoice.h"
 #include "frontend/SplashScreen.h"
+#include "frontend/WindowSizeChoice.h"
 
 namespace fw {
 
@@ -37,6 +38,7 @@ void registerFrontendComponents() {
   r.add<ReplayWatch>("ReplayWatch");
   r.add<SettingChoice>("SettingChoice");
   r.add<PadList>("PadList");
+  r.add<WindowSizeChoice>("WindowSizeChoice");
   r.add<RebindPanel>("RebindPanel");
   r.add<LevelStatus>("LevelStatus");
   r.add<MenuController>("MenuController");

@@ -47,6 +47,9 @@ void SettingChoice::apply(World* world, const std::string& key, int value) {
   if (key == PrefKeys::kFullscreen) {
     SdlPlatform* platform = world != nullptr ? world->system<SdlPlatform>() : nullptr;
     if (platform != nullptr && platform->fullscreen() != (value != 0)) platform->setFullscreen(value != 0);
+  } else if (key == PrefKeys::kVsync) {
+    if (SdlPlatform* platform = world != nullptr ? world->system<SdlPlatform>() : nullptr)
+      platform->setVsync(value != 0);
   } else if (key == PrefKeys::kQuality) {
     QualityPreset::apply(QualityPreset::forLevel(value, QualitySettings::softwareRasterizer));
   }

@@ -10,6 +10,7 @@
 //                          stay; the 3D view takes the new aspect);
 //   PrefKeys::kQuality     QualityPreset (shadow size, multisampling,
 //                          reflection size);
+//   PrefKeys::kVsync       frames wait for the display's refresh or not;
 //   PrefKeys::kGhostsOn    read by the next ride;
 //   PrefKeys::kControl     the control scheme (0 keyboard and pad, 2 touch),
 //                          read by the next ride's touch controls.

@@ -10,6 +10,7 @@
 #include "engine/render/QualitySettings.h"
 #include "engine/ui/Text.h"
 #include "frontend/SettingChoice.h"
+#include "frontend/WindowSizeChoice.h"
 #include "tests/support/TestWorld.h"
 
 namespace fw {
@@ -68,6 +69,14 @@ TEST_F(SettingChoiceTest, TheQualityChoiceSetsShadowsSamplesAndReflectionsAtOnce
   quality->Next();  // Auto: the renderer's own defaults again
   EXPECT_EQ(QualitySettings::shadowResolution, 2048);
   EXPECT_EQ(QualityPreset::current().level, QualityPreset::Level::Auto);
+}
+
+TEST(WindowSizeChoiceTest, AStoredSizeReadsOnlyWhenItIsTwoSizes) {
+  EXPECT_EQ(WindowSizeChoice::parse("1600x900"), glm::ivec2(1600, 900));
+  for (const char* bad : {"", "1600", "1600x", "x900", "0x900", "1600x-1", "99999x900", "16oox900", "1600x900x2"}) {
+    SCOPED_TRACE(bad);
+    EXPECT_FALSE(WindowSizeChoice::parse(bad).has_value());
+  }
 }
 
 }  // namespace

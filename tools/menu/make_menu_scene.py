@@ -317,15 +317,21 @@ def setting_choices(screen):
     """Buttons under the volume card that step through stored choices (frontend/SettingChoice)."""
     rows = [("Ghosts", "FwGhostsOn", "Ghosts", ["Off", "On"], 1),
             ("Fullscreen", "FwFullscreen", "Display", ["Window", "Fullscreen"], 0),
+            ("Size", None, "Size", [], 0),
+            ("Vsync", "FwVsync", "Vsync", ["Off", "On"], 1),
             ("Quality", "FwQuality", "Quality", ["Auto", "Low", "Medium", "High"], 0),
             # The menu's control scheme ("control": 0 keyboard and pad, 2 on-screen touch controls).
             ("Controls", "control", "Controls", ["Keys, pad", "Touch"], 0)]
     out = []
     for i, (name, key, title, choices, default) in enumerate(rows):
-        b = button(name, (-630 + i * 420, -300), (390, 90), None, [call(f"{screen}/{name}", "SettingChoice.Next")],
-                   BLUE, extra=[obj("Label", [full(), text(title, 30, WHITE, bold=True)])])
-        b["components"].append({"type": "SettingChoice", "key": key, "title": title, "choices": choices,
-                                "defaultValue": default, "caption": f"{screen}/{name}/Label#Text"})
+        kind = "SettingChoice" if key else "WindowSizeChoice"
+        b = button(name, (-750 + i * 300, -300), (285, 90), None, [call(f"{screen}/{name}", f"{kind}.Next")],
+                   BLUE, extra=[obj("Label", [full(), text(title, 26, WHITE, bold=True)])])
+        if key:
+            b["components"].append({"type": "SettingChoice", "key": key, "title": title, "choices": choices,
+                                    "defaultValue": default, "caption": f"{screen}/{name}/Label#Text"})
+        else:
+            b["components"].append({"type": "WindowSizeChoice", "caption": f"{screen}/{name}/Label#Text"})
         if key == "control":
             b["components"][-1]["values"] = [0, 2]
         out.append(b)
