@@ -376,6 +376,11 @@ void Application::runFrames() {
     double dt = options_.fixedDt ? *options_.fixedDt : std::chrono::duration<double>(frameStart - previous).count();
     previous = frameStart;
     if (replay_) dt = replayFrameDelta();
+    // A ride watched from the level screen runs on its recording's frame times too.
+    if (!replay_ && recorder_ != nullptr && recorder_->watching() && recorder_->rideOn() && recorder_->framesLeft()) {
+      paceRecording();
+      dt = recorder_->nextFrameDelta();
+    }
     if (recorder_ != nullptr) recorder_->noteFrameDelta(dt);
     bool lastFrame = options_.frames && framesRun_ + 1 == *options_.frames;
     if (lastFrame && platform_ != nullptr && !options_.screenshot.empty()) {
@@ -480,13 +485,17 @@ bool Application::paceReplay() {
     if (StopRequest::requested() || world_->quitRequested() || !readKeys()) return false;
     replayDue_ = Clock::now();
   }
+  paceRecording();
+  return true;
+}
+
+void Application::paceRecording() {
   // The frame shows when the ride's time, at this speed, reaches it.
   const Clock::time_point now = Clock::now();
   if (replayDue_ == Clock::time_point{} || now - replayDue_ > std::chrono::milliseconds(250)) replayDue_ = now;
   std::this_thread::sleep_until(replayDue_);
   replayDue_ += std::chrono::duration_cast<Clock::duration>(
       std::chrono::duration<double>(recorder_->nextFrameDelta() / replaySpeed_));
-  return true;
 }
 
 int Application::replayStatus() const {

@@ -92,6 +92,8 @@ class Application {
   // In the window: holds the frame to the replay's speed, and reads the
   // viewer's keys (Tab pause, - / + speed, Esc end). False to quit.
   bool paceReplay();
+  // Holds the coming recorded frame until its time (at replaySpeed_) is due.
+  void paceRecording();
   // --verify's report and exit status.
   int replayStatus() const;
   std::optional<ReplayFile> replay_;

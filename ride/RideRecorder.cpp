@@ -103,14 +103,14 @@ void RideRecorder::watch(ReplayFile replay) {
       watchStore_->setFloat(key, Prefs::getFloat(key, key == PrefKeys::kMasterVolume ? 1.0f : 0.0f));
     }
     watchStore_->setInt(PrefKeys::kSoundFirstStartMarker, Prefs::getInt(PrefKeys::kSoundFirstStartMarker, 0));
+    // Level 1's welcome card comes as it came to the ride, and goes when the recording went on.
+    watchStore_->setInt(PrefKeys::kMockUp, Prefs::getInt(PrefKeys::kMockUp, 0));
     PrefStore::setCurrent(watchStore_.get());
   }
   Prefs::setInt(PrefKeys::kMode, replay.mode);
   Prefs::setString(PrefKeys::kGameMode, replay.mode == 1 ? "SeaTracks" : "FunMode");
   Prefs::setInt(PrefKeys::kLevel, replay.level);
   Prefs::setInt(PrefKeys::kPlayer, replay.bicycle);
-  // Seen once already: no welcome card over the watched ride.
-  Prefs::setInt(PrefKeys::kMockUp, 1);
   playback_ = std::move(replay);
   Log::info(kTag, str("watching a ride of mode ", playback_->mode, " level ", playback_->level));
 }
