@@ -167,6 +167,31 @@ const std::vector<OptionSpec>& optionTable() {
          o.frameStats = v[0];
          return {};
        }},
+      {"--replay", nullptr, 1, "FILE",
+       "play the ride recorded in FILE (a .fwreplay of <data>/replays/): in the window Tab pauses, - and + "
+       "change the speed (0.25x to 4x), Esc ends; progress is not touched",
+       [](AppOptions& o, const Values& v) -> std::string {
+         o.replay = v[0];
+         return {};
+       }},
+      {"--verify", nullptr, 0, nullptr,
+       "with --headless --replay: ride the replay again and exit 0 when it ends as recorded (outcome, time, "
+       "coins, the bicycle's position every second), 1 when not or when the file is refused",
+       [](AppOptions& o, const Values&) -> std::string {
+         o.verify = true;
+         return {};
+       }},
+      {"--ghost", nullptr, 1, "FILE",
+       "rides race the ghost of the ride recorded in FILE (an autopilot's ride, say) instead of the level's best",
+       [](AppOptions& o, const Values& v) -> std::string {
+         o.ghost = v[0];
+         return {};
+       }},
+      {"--no-record", nullptr, 0, nullptr, "ride without keeping replays of the rides",
+       [](AppOptions& o, const Values&) -> std::string {
+         o.noRecord = true;
+         return {};
+       }},
   };
   return kOptions;
 }
@@ -200,6 +225,9 @@ std::string checkCombination(const AppOptions& o) {
   if (o.holdUpOnly && !o.autopilot) return "--hold-up needs --autopilot";
   if (o.repeat > 1 && !o.autopilot) return "--repeat needs --autopilot (it repeats the autopilot's ride)";
   if (o.cycleLevels && !o.autopilot) return "--cycle needs --autopilot and --repeat N";
+  if (o.verify && (o.replay.empty() || !o.headless)) return "--verify needs --headless --replay FILE";
+  if (!o.replay.empty() && (o.ride || o.autopilot || !o.driveScript.empty() || o.sceneIndex || !o.sceneName.empty()))
+    return "--replay plays its own ride; it cannot be used with --ride, --autopilot, --drive or --scene";
   return {};
 }
 
@@ -283,7 +311,8 @@ std::string AppOptions::helpText() {
   }
   text +=
       "\nexit status: 0 clean end, 1 start-up error, 2 bad command line;"
-      " with --autopilot: 0 Complete, 1 Fail, 2 the autopilot could not ride\n";
+      " with --autopilot: 0 Complete, 1 Fail, 2 the autopilot could not ride;"
+      " with --verify: 0 the replay ends as recorded, 1 not\n";
   return text;
 }
 

@@ -4,7 +4,8 @@
 //   freewheel [--help] [--headless] [--frames N] [--scene NAME|INDEX]
 //             [--data-dir DIR] [--seed N] [--fixed-dt S] [--screenshot FILE]
 //             [--drive SCRIPT] [--ride MODE LEVEL] [--bicycle N] [--autopilot]
-//             [--repeat N] [--cycle] [--frame-stats FILE]
+//             [--repeat N] [--cycle] [--frame-stats FILE] [--replay FILE]
+//             [--verify] [--ghost FILE] [--no-record]
 //
 // Values are given as `--opt value` or `--opt=value`. Options are one table in
 // AppOptions.cpp (name, value names, help, a parser for the values); a new
@@ -88,6 +89,14 @@ class AppOptions {
   bool cycleLevels = false;
   // Per-frame timings written as CSV (app/FrameStats.h); empty: none.
   std::filesystem::path frameStats;
+  // A recorded ride (ride/ReplayFile.h) to play; empty: none. With verify
+  // (headless only) it is ridden again and checked against its recording.
+  std::filesystem::path replay;
+  bool verify = false;
+  // Rides race the ghost of this replay; empty: the level's best ride.
+  std::filesystem::path ghost;
+  // Rides keep no replays.
+  bool noRecord = false;
 };
 
 struct AppOptions::ParseResult {

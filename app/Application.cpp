@@ -22,6 +22,7 @@
 #include "engine/core/Random.h"
 #include "engine/core/StopRequest.h"
 #include "engine/core/World.h"
+#include "engine/input/Input.h"
 #include "engine/input/InputConfig.h"
 #include "engine/input/InputSystem.h"
 #include "engine/platform/SdlPlatform.h"
@@ -30,9 +31,14 @@
 #include "engine/render/Renderer.h"
 #include "engine/scene/Content.h"
 #include "engine/scene/SceneManager.h"
+#include "frontend/ControlBindings.h"
+#include "frontend/SettingChoice.h"
 #include "frontend/TestModeSwitch.h"
+#include "frontend/WindowSizeChoice.h"
 #include "levels/LevelCatalogue.h"
 #include "levels/LevelFile.h"
+#include "ride/ReplayDriver.h"
+#include "ride/ReplayStore.h"
 #include "sdk/analytics/AnalyticsLog.h"
 #include "sdk/remotesettings/RemoteSettings.h"
 #include "services/AnalyticsSender.h"
@@ -83,6 +89,10 @@ Application::~Application() {
   world_.reset();
   if (PrefStore::current() == prefs_.get()) PrefStore::setCurrent(nullptr);
   prefs_.reset();
+  if (!replayData_.empty()) {
+    std::error_code ec;
+    std::filesystem::remove_all(replayData_, ec);
+  }
 }
 
 int Application::main(int argc, char** argv) {
@@ -125,6 +135,7 @@ int Application::run() {
                           : str("the game quit after ", framesRun_, " of ", *options_.frames, " frames");
     return fail(str("screenshot not saved: ", why));
   }
+  if (!options_.replay.empty()) return replayStatus();
   if (options_.autopilot) {
     if (!rideStatus_) {
       std::cerr << "freewheel: the ride stopped before the autopilot saw its ending\n";
@@ -161,6 +172,9 @@ int Application::startUp() {
     // A replay runs on the clock of its script: fixed frames, not held to real time.
     if (!options_.fixedDt) options_.fixedDt = 1.0 / 60.0;
   }
+  if (!options_.replay.empty()) {
+    if (int status = loadReplay(); status >= 0) return status;
+  }
   // A headless autopilot ride runs as fast as it computes, on 60 fps frames.
   if (options_.autopilot && options_.headless && !options_.fixedDt) options_.fixedDt = 1.0 / 60.0;
 
@@ -183,7 +197,7 @@ int Application::startUp() {
     }
   }
 
-  std::filesystem::path dataDir = options_.dataDirectory();
+  std::filesystem::path dataDir = replayData_.empty() ? options_.dataDirectory() : replayData_;
   Log::info("APP", str("Freewheel starting, data in ", dataDir.string()));
   prefs_ = PrefStore::open(dataDir);
   PrefStore::setCurrent(prefs_.get());
@@ -194,6 +208,13 @@ int Application::startUp() {
     Prefs::setInt(PrefKeys::kLevel, options_.ride->level);
     if (options_.bicycle) Prefs::setInt(PrefKeys::kPlayer, *options_.bicycle);
     if (options_.ride->mode == AppOptions::kTrialMode) storeTrialChoice();
+  }
+  if (replay_) {
+    // The replay's choices, as the level screen stores them.
+    Prefs::setInt(PrefKeys::kMode, replay_->mode);
+    Prefs::setString(PrefKeys::kGameMode, replay_->mode == 1 ? "SeaTracks" : "FunMode");
+    Prefs::setInt(PrefKeys::kLevel, replay_->level);
+    Prefs::setInt(PrefKeys::kPlayer, replay_->bicycle);
   }
 
   std::uint64_t seed = 0;
@@ -230,7 +251,17 @@ int Application::startUp() {
   if (!options_.headless) {
     std::string why;
     bool noDisplay = false;
-    platform = SdlPlatform::create(SdlPlatformSettings{}, why, &noDisplay);
+    SdlPlatformSettings settings;
+    // A replay paces its own frames (its speed runs up to 4x).
+    settings.vsync = Prefs::getInt(PrefKeys::kVsync, 1) != 0;
+    if (const std::optional<glm::ivec2> size = WindowSizeChoice::parse(Prefs::getString(PrefKeys::kWindowSize, ""))) {
+      settings.width = size->x;
+      settings.height = size->y;
+    }
+    if (replay_) settings.vsync = false;
+    // The display choice of the settings screen, kept across starts.
+    settings.fullscreen = Prefs::getInt(PrefKeys::kFullscreen, 0) != 0;
+    platform = SdlPlatform::create(settings, why, &noDisplay);
     if (!platform && noDisplay) {
       Log::debug("APP", why);
       std::cerr << kNoDisplayMessage << "\n";
@@ -241,11 +272,17 @@ int Application::startUp() {
   }
 
   world_ = std::make_unique<World>();
-  world_->addSystem(std::make_unique<InputSystem>(std::move(*config.config), platform.get()));
+  auto* inputSystem = static_cast<InputSystem*>(
+      world_->addSystem(std::make_unique<InputSystem>(std::move(*config.config), platform.get())));
+  // The player's own bindings of the ride's buttons, over input.json.
+  ControlBindings::applyStored(inputSystem->input());
   if (platform) platform_ = static_cast<SdlPlatform*>(world_->addSystem(std::move(platform)));
   // Input and the window come first: every later system's frame step sees
   // this frame's input, and a renderer finds the window to draw into.
   installEngineSystems(*world_, EngineSystemsOptions{options_.headless});
+  addRideRecorder(dataDir);
+  // The picture quality of the settings screen, over the renderer's defaults.
+  SettingChoice::apply(world_.get(), PrefKeys::kQuality, Prefs::getInt(PrefKeys::kQuality, 0));
   // Nobody sees a headless run: no camera passes.
   if (options_.headless) {
     if (Renderer* renderer = Renderer::of(world_.get())) renderer->setHeadlessPasses(false);
@@ -258,6 +295,7 @@ int Application::startUp() {
   SceneManager& scenes = world_->scenes();
   scenes.setBuildList(BuildList::scenes());
   bool loaded = options_.ride                 ? scenes.loadScene(rideScene())
+                 : replay_                     ? scenes.loadScene(kRideScene)
                 : options_.sceneIndex         ? scenes.loadScene(*options_.sceneIndex)
                 : !options_.sceneName.empty() ? scenes.loadScene(options_.sceneName)
                                               : scenes.loadScene(kDefaultStartScene);
@@ -267,6 +305,10 @@ int Application::startUp() {
   scenes.endOfFrame();
   if (stepDone("start scene")) return stopped("the start scene's activation");
   startRemoteSettings(dataDir);
+  if (replay_ && replay_->assisted) {
+    // Where the recording's scripted rider was made, so it updates in the same place.
+    world_->createObject("ReplayDriver")->addComponent<ReplayDriver>();
+  }
   if (!options_.driveScript.empty()) {
     GameObject* driver = world_->createObject("DriveScript");
     driver->addComponent<DriveScript>()->setEvents(std::move(driveEvents));
@@ -372,16 +414,25 @@ void Application::requestFrameDump() {
 }
 
 void Application::runFrames() {
-  const bool paced = options_.fixedDt || (platform_ != nullptr && platform_->vsync());
   Clock::time_point previous = Clock::now();
   for (;;) {
+    // Vsync can be switched on the settings screen.
+    const bool paced = options_.fixedDt || replay_ || (platform_ != nullptr && platform_->vsync());
     if (StopRequest::requested()) world_->requestQuit();
     if (world_->quitRequested()) break;
     if (options_.frames && framesRun_ >= *options_.frames) break;
 
     Clock::time_point frameStart = Clock::now();
+    if (replay_ && !paceReplay()) break;
     double dt = options_.fixedDt ? *options_.fixedDt : std::chrono::duration<double>(frameStart - previous).count();
     previous = frameStart;
+    if (replay_) dt = replayFrameDelta();
+    // A ride watched from the level screen runs on its recording's frame times too.
+    if (!replay_ && recorder_ != nullptr && recorder_->watching() && recorder_->rideOn() && recorder_->framesLeft()) {
+      paceRecording();
+      dt = recorder_->nextFrameDelta();
+    }
+    if (recorder_ != nullptr) recorder_->noteFrameDelta(dt);
     bool lastFrame = options_.frames && framesRun_ + 1 == *options_.frames;
     if (lastFrame && platform_ != nullptr && !options_.screenshot.empty()) {
       platform_->requestScreenshot(options_.screenshot);
@@ -409,6 +460,110 @@ void Application::runFrames() {
                                                      std::chrono::duration<double>(kUnpacedFrameSeconds)));
     }
   }
+}
+
+}  // namespace fw
+
+namespace fw {
+
+// ---- Replays ----
+
+int Application::loadReplay() {
+  ReplayFile::LoadResult read = ReplayFile::load(options_.replay);
+  if (!read.ok()) {
+    std::cerr << "freewheel: replay " << options_.replay.string() << " refused: " << read.error << "\n";
+    return AppOptions::kExitStartupError;
+  }
+  replay_ = std::move(read.replay);
+  // A watched ride must not pay its coins or move its best time again: it
+  // rides with a data folder of its own.
+  std::error_code ec;
+  std::string pattern = (std::filesystem::temp_directory_path(ec) / "freewheel-replay-XXXXXX").string();
+  if (mkdtemp(pattern.data()) == nullptr) return fail("cannot make a data folder for the replay");
+  replayData_ = pattern;
+  return -1;
+}
+
+void Application::addRideRecorder(const std::filesystem::path& dataDir) {
+  std::unique_ptr<RideRecorder> recorder =
+      replay_ ? std::make_unique<RideRecorder>(*replay_)
+              : std::make_unique<RideRecorder>(options_.noRecord ? std::filesystem::path{}
+                                                                 : dataDir / ReplayStore::kFolder);
+  recorder->setAssisted(options_.autopilot || !options_.driveScript.empty());
+  recorder->setGhostFile(options_.ghost);
+  recorder_ = static_cast<RideRecorder*>(world_->addSystem(std::move(recorder)));
+}
+
+double Application::replayFrameDelta() {
+  if (recorder_->framesLeft()) return recorder_->nextFrameDelta();
+  // After the recording: the ending panel on real frames for a moment.
+  if (options_.headless) {
+    world_->requestQuit();
+    return 1.0 / 60.0;
+  }
+  const double now = std::chrono::duration<double>(Clock::now() - gProgramStart).count();
+  if (replayDoneAt_ < 0.0) replayDoneAt_ = now;
+  if (now - replayDoneAt_ > 4.0) world_->requestQuit();
+  return 1.0 / 60.0;
+}
+
+bool Application::paceReplay() {
+  if (options_.headless) {
+    // A verify stops at the ride's ending, as the recording did.
+    if (recorder_->verdict().finished) world_->requestQuit();
+    return !world_->quitRequested();
+  }
+  constexpr double kSpeeds[] = {0.25, 0.5, 1.0, 2.0, 4.0};
+  auto readKeys = [this, &kSpeeds]() {
+    if (Input::getKeyDown("escape")) return false;
+    if (Input::getKeyDown("tab")) replayPaused_ = !replayPaused_;
+    int at = 0;
+    while (at < 4 && kSpeeds[at] < replaySpeed_) ++at;
+    if (Input::getKeyDown("-") || Input::getKeyDown("keypad -")) at = std::max(0, at - 1);
+    if (Input::getKeyDown("=") || Input::getKeyDown("keypad +")) at = std::min(4, at + 1);
+    if (kSpeeds[at] != replaySpeed_) {
+      replaySpeed_ = kSpeeds[at];
+      recorder_->setViewerSpeed(replaySpeed_);
+      Log::info("REPLAY", str("speed ", replaySpeed_, "x"));
+    }
+    return true;
+  };
+  if (!readKeys()) return false;
+  InputSystem* input = world_->system<InputSystem>();
+  while (replayPaused_ && input != nullptr) {
+    // Paused: only the window's events, so the ride stands still.
+    std::this_thread::sleep_for(std::chrono::milliseconds(16));
+    input->beginFrame(*world_, 0.0f);
+    if (StopRequest::requested() || world_->quitRequested() || !readKeys()) return false;
+    replayDue_ = Clock::now();
+  }
+  paceRecording();
+  return true;
+}
+
+void Application::paceRecording() {
+  // The frame shows when the ride's time, at this speed, reaches it.
+  const Clock::time_point now = Clock::now();
+  if (replayDue_ == Clock::time_point{} || now - replayDue_ > std::chrono::milliseconds(250)) replayDue_ = now;
+  std::this_thread::sleep_until(replayDue_);
+  replayDue_ += std::chrono::duration_cast<Clock::duration>(
+      std::chrono::duration<double>(recorder_->nextFrameDelta() / replaySpeed_));
+}
+
+int Application::replayStatus() const {
+  if (!options_.verify) return AppOptions::kExitOk;
+  const RideRecorder::Verdict& v = recorder_->verdict();
+  const ReplayFile& r = *recorder_->replay();
+  if (v.finished && v.matches) {
+    std::cout << "replay: verified mode=" << r.mode << " level=" << r.level << " outcome=" << r.outcome
+              << " time=" << r.time << " coins=" << r.coins << " frames=" << r.frames.size()
+              << " positions=" << r.samples.size() << std::endl;
+    return AppOptions::kExitOk;
+  }
+  std::cout << "replay: differs from its recording (mode=" << r.mode << " level=" << r.level << ")" << std::endl;
+  if (!v.finished) std::cout << "  the run stopped after " << recorder_->playedFrames() << " frames" << std::endl;
+  for (const std::string& d : v.differences) std::cout << "  " << d << std::endl;
+  return AppOptions::kExitRideFailed;
 }
 
 }  // namespace fw

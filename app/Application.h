@@ -24,6 +24,8 @@
 #include "app/AppOptions.h"
 #include "app/FrameStats.h"
 #include "app/RideSoak.h"
+#include "ride/ReplayFile.h"
+#include "ride/RideRecorder.h"
 
 namespace fw {
 
@@ -89,6 +91,29 @@ class Application {
   std::optional<int> rideStatus_;  // the exit status an autopilot ride reported
   std::optional<RideSoak> soak_;   // the autopilot's rides (one unless --repeat)
   bool autopilotDue_ = false;      // a reloaded ride scene waits for its autopilot
+
+  // ---- Replays (ride/RideRecorder.h) ----
+  // --replay: reads the file into replay_ and stores its ride's choices in a
+  // data folder of its own; -1 when it plays, else the exit status.
+  int loadReplay();
+  // The recorder: records every ride, or plays replay_.
+  void addRideRecorder(const std::filesystem::path& dataDir);
+  // The real seconds of the coming frame while a replay plays.
+  double replayFrameDelta();
+  // In the window: holds the frame to the replay's speed, and reads the
+  // viewer's keys (Tab pause, - / + speed, Esc end). False to quit.
+  bool paceReplay();
+  // Holds the coming recorded frame until its time (at replaySpeed_) is due.
+  void paceRecording();
+  // --verify's report and exit status.
+  int replayStatus() const;
+  std::optional<ReplayFile> replay_;
+  std::filesystem::path replayData_;  // the replay's own data folder, removed at the end
+  RideRecorder* recorder_ = nullptr;  // owned by world_
+  double replaySpeed_ = 1.0;
+  bool replayPaused_ = false;
+  double replayDoneAt_ = -1.0;  // real seconds of the program when the recording ran out
+  std::chrono::steady_clock::time_point replayDue_{};
 };
 
 }  // namespace fw

@@ -1,6 +1,8 @@
 #include "bike/TouchControlsReveal.h"
 
+#include "common/PrefKeys.h"
 #include "engine/input/Input.h"
+#include "engine/prefs/Prefs.h"
 
 namespace fw {
 
@@ -11,7 +13,9 @@ bool gTouchSeen = false;
 bool TouchControlsReveal::touchSeen() { return gTouchSeen; }
 void TouchControlsReveal::resetTouchSeen() { gTouchSeen = false; }
 
-void TouchControlsReveal::onEnable() { show(gTouchSeen); }
+bool TouchControlsReveal::touchScheme() { return Prefs::getInt(PrefKeys::kControl, 0) == kTouchScheme; }
+
+void TouchControlsReveal::onEnable() { show(gTouchSeen || touchScheme()); }
 
 void TouchControlsReveal::update() {
   if (!gTouchSeen && Input::touchCount() > 0) gTouchSeen = true;

@@ -6,7 +6,10 @@
 // cover the course (and a mouse drag on the right half of the window would
 // steer through the right stick), so they stay hidden, with the keyboard
 // hint shown, until the first finger touches the screen; from then on, for
-// the rest of the session, every ride shows them and hides the hint.
+// the rest of the session, every ride shows them and hides the hint. With
+// the control scheme "touch" chosen in the menu (the stored "control" = 2)
+// every ride shows them from its start; with 0 (keyboard and pad) they wait
+// for a touch as above, so a touch screen works either way.
 #include <vector>
 
 #include "engine/core/Component.h"
@@ -26,6 +29,9 @@ class TouchControlsReveal : public Component {
   void onEnable() override;
   void update() override;
 
+  // The stored control scheme value of on-screen touch controls.
+  static constexpr int kTouchScheme = 2;
+  static bool touchScheme();
   // A finger has touched the screen in this session.
   static bool touchSeen();
   // Forgets the touch (for tests).

@@ -89,7 +89,9 @@ struct PrefKeys {
   static constexpr const char* kVolumeSfx = "Volumesfx";
   // int, no reader. Environment index chosen in the main menu.
   static constexpr const char* kEnv = "Env";
-  // int, no reader. Control scheme chosen in the main menu: 0 or 2.
+  // int, default 0. Control scheme chosen in the main menu or the settings
+  // screen: 0 keyboard and pad, 2 on-screen touch controls, which every ride
+  // then shows from its start (bike/TouchControlsReveal.h).
   static constexpr const char* kControl = "control";
   // int, no reader. Written 1 when the consent panel is shown.
   static constexpr const char* kControlSelected = "ControlSelected";
@@ -109,6 +111,33 @@ struct PrefKeys {
   // rewarded-video interface ("cash", "mode", "model", "level", "timer",
   // "levelrespawn", "double").
   static constexpr const char* kRewarded = "Rewarded";
+
+  // --- Replays and ghosts (keys of our own) ------------------------------
+
+  // int 0/1, default 1. 1: a ride shows the ghost of the level's best ride
+  // on this machine (ride/GhostRider.h); 0: no ghost.
+  static constexpr const char* kGhostsOn = "FwGhostsOn";
+
+  // --- Display settings (keys of our own) --------------------------------
+
+  // int 0/1, default 0. 1: the window starts (and is switched) fullscreen
+  // on the desktop's resolution.
+  static constexpr const char* kFullscreen = "FwFullscreen";
+  // int 0..3, default 0. Picture quality (engine/render/QualityPreset.h):
+  // 0 Auto, 1 Low, 2 Medium, 3 High.
+  static constexpr const char* kQuality = "FwQuality";
+  // int 0/1, default 1. 1: frames wait for the display's refresh (vsync).
+  static constexpr const char* kVsync = "FwVsync";
+  // string, default "" (1280x720). The window's size "<w>x<h>", one of the
+  // display's modes, in window coordinates.
+  static constexpr const char* kWindowSize = "FwWindowSize";
+
+  // string, default "" (input.json's binding). A player's own binding of the
+  // named button of input.json: "keys=<key>,<key>;pads=<pad button>,...",
+  // SDL key names and game-controller button names (frontend/ControlBindings.h):
+  // "FwBindSpace" = "keys=space;pads=a". A name that is no key or button
+  // makes the whole stored binding ignored (logged) and the default used.
+  static constexpr const char* kBindingPrefix = "FwBind";
 
   // --- Composed key families ---------------------------------------------
 

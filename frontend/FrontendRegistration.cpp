@@ -17,9 +17,14 @@
 #include "frontend/LoadingGame.h"
 #include "frontend/MenuController.h"
 #include "frontend/ModeSelection.h"
+#include "frontend/PadList.h"
+#include "frontend/RebindPanel.h"
+#include "frontend/ReplayWatch.h"
+#include "frontend/SettingChoice.h"
 #include "frontend/SplashScreen.h"
 #include "frontend/TrialLevelSelection.h"
 #include "frontend/TrialLoader.h"
+#include "frontend/WindowSizeChoice.h"
 
 namespace fw {
 
@@ -35,6 +40,11 @@ void registerFrontendComponents() {
   r.add<Cars>("Cars");
   r.add<CycleFeatures>("CycleFeatures");
   r.add<LevelSelection>("LevelSelection");
+  r.add<ReplayWatch>("ReplayWatch");
+  r.add<SettingChoice>("SettingChoice");
+  r.add<PadList>("PadList");
+  r.add<WindowSizeChoice>("WindowSizeChoice");
+  r.add<RebindPanel>("RebindPanel");
   r.add<LevelStatus>("LevelStatus");
   r.add<MenuController>("MenuController");
   r.add<ModeSelection>("ModeSelection");

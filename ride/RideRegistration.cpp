@@ -6,11 +6,14 @@
 #include "ride/CoinsCollection.h"
 #include "ride/DestroyCoinsParticles.h"
 #include "ride/GameManager.h"
+#include "ride/GhostRider.h"
 #include "ride/JumpHandler.h"
 #include "ride/LevelCompleteReward.h"
 #include "ride/OpeningPause.h"
 #include "ride/ParkingInOutChecker.h"
 #include "ride/PlayerHit.h"
+#include "ride/ReplayBadge.h"
+#include "ride/ReplayDriver.h"
 #include "ride/RidePanelKeys.h"
 #include "ride/Rotation.h"
 #include "ride/ShowObjects.h"
@@ -28,6 +31,9 @@ void registerRideComponents() {
   r.add<DestroyCoinsParticles>("DestroyCoinsParticles");
   r.add<PlayerHit>("PlayerHit");
   r.add<OpeningPause>("OpeningPause");
+  r.add<ReplayDriver>("ReplayDriver");
+  r.add<GhostRider>("GhostRider");
+  r.add<ReplayBadge>("ReplayBadge");
   r.add<JumpHandler>("JumpHandler");
   r.add<ToAndFromMotion>("ToAndFromMotion");
   r.add<Rotation>("Rotation");

@@ -47,6 +47,26 @@ int Gamepads::connectedCount() const {
   return count;
 }
 
+std::vector<std::string> Gamepads::connectedNames() const {
+  std::vector<std::string> names;
+  for (const auto& [id, pad] : pads_) {
+    if (pad.device == nullptr) continue;
+    const char* name = SDL_GameControllerName(static_cast<SDL_GameController*>(pad.device));
+    names.emplace_back(name != nullptr ? name : "a game controller");
+  }
+  return names;
+}
+
+std::vector<GamepadButton> Gamepads::buttonsWentDown() const {
+  std::vector<GamepadButton> buttons;
+  for (const auto& [id, pad] : pads_) {
+    for (int b = 0; b < kGamepadButtonCount; ++b) {
+      if (pad.pressedNow[static_cast<std::size_t>(b)]) buttons.push_back(static_cast<GamepadButton>(b));
+    }
+  }
+  return buttons;
+}
+
 void Gamepads::beginFrame() {
   for (auto& [id, pad] : pads_) pad.pressedNow.fill(false);
 }

@@ -10,6 +10,8 @@
 // touched.
 #include <array>
 #include <map>
+#include <string>
+#include <vector>
 
 #include "engine/input/GamepadAxis.h"
 #include "engine/input/GamepadButton.h"
@@ -35,6 +37,10 @@ class Gamepads {
   bool start();
   bool started() const { return started_; }
   int connectedCount() const;  // open devices, injected pads not counted
+  // The open devices' names as SDL's controller database gives them.
+  std::vector<std::string> connectedNames() const;
+  // The buttons that went down this frame on any pad.
+  std::vector<GamepadButton> buttonsWentDown() const;
 
   void beginFrame();                                    // clears the buttons' "went down" flags
   void onAxis(int pad, GamepadAxis axis, float value);  // -1..1 (clamped; NaN reads 0)

@@ -102,6 +102,16 @@ class Input {
   bool startGamepads();
   bool gamepadsStarted() const { return gamepads_.started(); }
   int gamepadCount() const;
+  // The connected pads' names (settings screen).
+  std::vector<std::string> gamepadNames() const { return gamepads_.connectedNames(); }
+  // What went down this frame (a settings screen waiting for a new binding).
+  std::vector<KeyCode> keysWentDown() const { return keyboard_.wentDown(); }
+  std::vector<GamepadButton> padButtonsWentDown() const { return gamepads_.buttonsWentDown(); }
+  // A player's own binding of a named button (its keys and pad buttons); the
+  // next composition uses it. False for a name input.json does not have.
+  bool rebindButton(std::string_view name, std::vector<KeyCode> keys, std::vector<GamepadButton> pads) {
+    return config_.setButtonBindings(name, std::move(keys), std::move(pads));
+  }
 
   void setScreenSize(int widthPx, int heightPx);
   glm::ivec2 screenSize() const;

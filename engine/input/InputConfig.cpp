@@ -273,6 +273,16 @@ const InputConfig::Axis* InputConfig::findAxis(std::string_view name) const {
   return nullptr;
 }
 
+bool InputConfig::setButtonBindings(std::string_view name, std::vector<KeyCode> keys, std::vector<GamepadButton> pads) {
+  for (Button& button : buttons_) {
+    if (button.name != name) continue;
+    button.keys = std::move(keys);
+    button.gamepadButtons = std::move(pads);
+    return true;
+  }
+  return false;
+}
+
 const InputConfig::Button* InputConfig::findButton(std::string_view name) const {
   for (const Button& button : buttons_) {
     if (button.name == name) return &button;

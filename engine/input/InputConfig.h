@@ -81,6 +81,9 @@ class InputConfig {
   const std::vector<Button>& buttons() const { return buttons_; }
   const Axis* findAxis(std::string_view name) const;
   const Button* findButton(std::string_view name) const;
+  // Replaces a named button's keys and pad buttons (its pad axes stay), for
+  // players' own bindings; false for a name the configuration does not have.
+  bool setButtonBindings(std::string_view name, std::vector<KeyCode> keys, std::vector<GamepadButton> pads);
 
   // Building a configuration in code (tests, tools). A name already present is
   // replaced.

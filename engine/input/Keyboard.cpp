@@ -19,6 +19,14 @@ const PressState* Keyboard::find(KeyCode key) const {
   return it == keys_.end() ? nullptr : &it->second;
 }
 
+std::vector<KeyCode> Keyboard::wentDown() const {
+  std::vector<KeyCode> keys;
+  for (const auto& [key, state] : keys_) {
+    if (state.down) keys.push_back(key);
+  }
+  return keys;
+}
+
 bool Keyboard::held(KeyCode key) const {
   const PressState* state = find(key);
   return state != nullptr && state->held;

@@ -5,6 +5,7 @@
 #include <map>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "engine/input/KeyCode.h"
 #include "engine/input/PressState.h"
@@ -21,6 +22,8 @@ class Keyboard {
   // Null for a key that never went down.
   const PressState* find(KeyCode key) const;
   bool held(KeyCode key) const;
+  // The keys that went down this frame.
+  std::vector<KeyCode> wentDown() const;
 
   // The code for an SDL key name ("space", "right shift"); kKeyUnknown when
   // the name is no key.

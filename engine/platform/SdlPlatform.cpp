@@ -1,5 +1,6 @@
 #include "engine/platform/SdlPlatform.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
@@ -166,6 +167,35 @@ void SdlPlatform::pump(Input& input, World& world) {
 }
 
 // ---------------------------------------------------------------- window
+
+bool SdlPlatform::setVsync(bool on) {
+  if (on) {
+    vsync_ = SDL_GL_SetSwapInterval(-1) == 0 || SDL_GL_SetSwapInterval(1) == 0;
+    if (!vsync_) Log::info("PLATFORM", str("vsync unavailable (", SDL_GetError(), "); frames are not paced"));
+  } else {
+    SDL_GL_SetSwapInterval(0);
+    vsync_ = false;
+  }
+  return vsync_;
+}
+
+std::vector<glm::ivec2> SdlPlatform::displaySizes() const {
+  std::vector<glm::ivec2> sizes;
+  const int display = std::max(0, SDL_GetWindowDisplayIndex(window_));
+  const int count = SDL_GetNumDisplayModes(display);
+  for (int i = 0; i < count; ++i) {
+    SDL_DisplayMode mode{};
+    if (SDL_GetDisplayMode(display, i, &mode) != 0) continue;
+    const glm::ivec2 size{mode.w, mode.h};
+    if (std::find(sizes.begin(), sizes.end(), size) == sizes.end()) sizes.push_back(size);
+  }
+  return sizes;
+}
+
+void SdlPlatform::setWindowSize(glm::ivec2 size) {
+  if (size.x <= 0 || size.y <= 0) return;
+  SDL_SetWindowSize(window_, size.x, size.y);
+}
 
 glm::ivec2 SdlPlatform::windowSize() const {
   int w = 0;

@@ -85,6 +85,13 @@ class SdlPlatform : public WorldSystem, public EventSource {
 
   bool fullscreen() const;
   void setFullscreen(bool on);
+  // Vsync on (adaptive, else plain) or off; answers whether frames are now
+  // paced by the display.
+  bool setVsync(bool on);
+  // The display's modes as window sizes, largest first, each size once.
+  std::vector<glm::ivec2> displaySizes() const;
+  // The window's size in window coordinates (a window, not fullscreen).
+  void setWindowSize(glm::ivec2 size);
 
   void setDrawer(FrameDrawer* drawer) { drawer_ = drawer; }  // not owned; null for none
   FrameDrawer* drawer() const { return drawer_; }

@@ -58,5 +58,21 @@ TEST(TouchControlsReveal, TheFirstTouchShowsTheControlsForTheRestOfTheSession) {
   TouchControlsReveal::resetTouchSeen();
 }
 
+TEST(TouchControlsReveal, TheTouchSchemeShowsTheControlsFromTheRideStart) {
+  TouchControlsReveal::resetTouchSeen();
+  struct Case {
+    int scheme;
+    bool shown;
+  };
+  for (const Case& c : {Case{0, false}, Case{TouchControlsReveal::kTouchScheme, true}}) {
+    SCOPED_TRACE(c.scheme);
+    RideWorld t({}, [&c] { Prefs::setInt(PrefKeys::kControl, c.scheme); });
+    PlayPanel p = showPlayPanel(t);
+    ASSERT_TRUE(p.touch && p.hint);
+    EXPECT_EQ(p.touch->activeSelf(), c.shown);
+    EXPECT_EQ(p.hint->activeSelf(), !c.shown);
+  }
+}
+
 }  // namespace
 }  // namespace fw::test

@@ -264,8 +264,16 @@ def level_screen():
                           navigator(p, [call("MenuController", "MenuController.SetScreens", 1)])], [
         heading("Levels"),
         obj("Grid", [rect(pos=(0, -40), size=(1320, 700))], buttons),
-        back_button(p, 1), coin_badge(p), frame(), loading,
+        back_button(p, 1), coin_badge(p), watch_button(p), frame(), loading,
     ], active=False)
+
+
+def watch_button(screen):
+    """Plays the best ride kept of the mode's last ridden level (frontend/ReplayWatch)."""
+    b = button("Watch", (-330, 80), (560, 90), None, [call(f"{screen}/Watch", "ReplayWatch.Watch")], BLUE,
+               anchor=(1, 0), extra=[obj("Label", [full(), text("", 32, WHITE, bold=True)])], interactable=False)
+    b["components"].append({"type": "ReplayWatch", "caption": f"{screen}/Watch/Label#Text", "levels": f"{screen}#LevelSelection"})
+    return b
 
 
 def stat_panel(i, name, material):
@@ -336,13 +344,13 @@ def settings_screen():
     return obj("Settings", [full(), navigator(p, [call("MenuController", "MenuController.SetScreens", 0)],
                                               f"{p}/Card/Volume")], [
         heading("Settings"),
-        obj("Card", [rect(pos=(0, 140), size=(1000, 420)), image(CARD, False)], [
-            obj("Caption", [rect((0, 1), (1, 1), (0.5, 1), (0, -50), (0, 70)), text("Master volume", 48, bold=True)]),
+        obj("Card", [rect(pos=(-470, 210), size=(900, 300)), image(CARD, False)], [
+            obj("Caption", [rect((0, 1), (1, 1), (0.5, 1), (0, -40), (0, 70)), text("Master volume", 48, bold=True)]),
             slider,
             obj("Hint", [rect((0, 0), (1, 0), (0.5, 0), (0, 40), (-60, 60)),
                          text("Arrows / d-pad move, Enter / A presses, Esc / B goes back", 30, "#c9d2de")]),
         ]),
-        privacy_card(p), back_button(p, 0), frame(),
+        privacy_card(p), back_button(p, 0), *setting_choices(p), frame(),
     ], active=False)
 
 
@@ -350,7 +358,7 @@ def privacy_card(p):
     """The consent line of the settings screen: the stored answer and the
     button that changes it (withdrawing reloads the first scene, which asks again)."""
     c = f"{p}/Privacy"
-    return obj("Privacy", [rect(pos=(0, -250), size=(1000, 300)), image(CARD, False),
+    return obj("Privacy", [rect(pos=(470, 210), size=(900, 300)), image(CARD, False),
                            {"type": "ConsentSettings", "statusText": f"{c}/Status#Text",
                             "giveButton": f"{c}/Give", "withdrawButton": f"{c}/Withdraw"}], [
         obj("Caption", [rect((0, 1), (1, 1), (0.5, 1), (0, -30), (0, 64)), text("Privacy", 46, bold=True)]),
@@ -360,6 +368,50 @@ def privacy_card(p):
         button("Withdraw", (0, 70), (560, 84), "Withdraw consent", [call(c, "ConsentSettings.ConsentWithDrawn")],
                "#b3473b", anchor=(0.5, 0), font=36),
     ])
+
+
+
+def rebind_row(screen):
+    """One ride action at a time: Next action, Rebind (then press a key or pad button), Reset (frontend/RebindPanel)."""
+    p = f"{screen}/Rebind"
+    return obj("Rebind", [rect(pos=(0, -170), size=(1700, 140)),
+                          {"type": "RebindPanel", "actionText": f"{p}/Action/Text#Text", "statusText": f"{p}/Status#Text"}], [
+        obj("Action", [rect((0, 1), (0, 1), (0, 1), (0, 0), (860, 90)), image(CARD, False)],
+            [obj("Text", [full(), text("", 30, WHITE, bold=True)])]),
+        button("Next", (-710, -45), (260, 90), "Next", [call(p, "RebindPanel.NextAction")], GREY, anchor=(1, 1), font=32),
+        button("Rebind", (-430, -45), (260, 90), "Rebind", [call(p, "RebindPanel.Rebind")], BLUE, anchor=(1, 1), font=32),
+        button("Reset", (-150, -45), (260, 90), "Reset all", [call(p, "RebindPanel.ResetAll")], GREY,
+               anchor=(1, 1), font=32),
+        obj("Status", [rect((0, 0), (1, 0), (0.5, 0), (0, 4), (0, 44)), text("", 28, GOLD)]),
+    ])
+
+
+def setting_choices(screen):
+    """Buttons under the volume card that step through stored choices (frontend/SettingChoice)."""
+    rows = [("Ghosts", "FwGhostsOn", "Ghosts", ["Off", "On"], 1),
+            ("Fullscreen", "FwFullscreen", "Display", ["Window", "Fullscreen"], 0),
+            ("Size", None, "Size", [], 0),
+            ("Vsync", "FwVsync", "Vsync", ["Off", "On"], 1),
+            ("Quality", "FwQuality", "Quality", ["Auto", "Low", "Medium", "High"], 0),
+            # The menu's control scheme ("control": 0 keyboard and pad, 2 on-screen touch controls).
+            ("Controls", "control", "Controls", ["Keys, pad", "Touch"], 0)]
+    out = []
+    for i, (name, key, title, choices, default) in enumerate(rows):
+        kind = "SettingChoice" if key else "WindowSizeChoice"
+        b = button(name, (-750 + i * 300, -20), (285, 90), None, [call(f"{screen}/{name}", f"{kind}.Next")],
+                   BLUE, extra=[obj("Label", [full(), text(title, 26, WHITE, bold=True)])])
+        if key:
+            b["components"].append({"type": "SettingChoice", "key": key, "title": title, "choices": choices,
+                                    "defaultValue": default, "caption": f"{screen}/{name}/Label#Text"})
+        else:
+            b["components"].append({"type": "WindowSizeChoice", "caption": f"{screen}/{name}/Label#Text"})
+        if key == "control":
+            b["components"][-1]["values"] = [0, 2]
+        out.append(b)
+    out.append(rebind_row(screen))
+    out.append(obj("Pads", [rect(pos=(0, -300), size=(1300, 60)), text("", 32, "#e8edf3"),
+                            {"type": "PadList", "caption": f"{screen}/Pads#Text"}]))
+    return out
 
 
 def world_objects():

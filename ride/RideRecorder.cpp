@@ -1,0 +1,441 @@
+#include "ride/RideRecorder.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <iomanip>
+#include <sstream>
+
+#include "bike/bicycle_code.h"
+#include "bike/controlHub.h"
+#include "common/PrefKeys.h"
+#include "engine/core/Log.h"
+#include "engine/core/Random.h"
+#include "engine/core/Transform.h"
+#include "engine/core/World.h"
+#include "engine/input/Input.h"
+#include "engine/input/InputConfig.h"
+#include "engine/input/VirtualInput.h"
+#include "engine/prefs/Prefs.h"
+#include "engine/scene/SceneManager.h"
+#include "ride/GameManager.h"
+#include "ride/GhostRider.h"
+#include "ride/ReplayBadge.h"
+#include "ride/ReplayDriver.h"
+#include "ride/ReplayStore.h"
+
+namespace fw {
+
+namespace {
+
+constexpr const char* kTag = "REPLAY";
+constexpr const char* kRideScene = "GamePlay";
+constexpr const char* kAbandoned = "Abandoned";
+constexpr const char* kMenuScene = "MainMenu";
+constexpr double kWatchRunOut = 4.0;  // real seconds of the ending shown after a watched recording
+
+std::string exact(double v) {
+  std::ostringstream out;
+  out << std::setprecision(17) << v;
+  return out.str();
+}
+
+bool sameBits(float a, float b) { return std::memcmp(&a, &b, sizeof a) == 0; }
+
+bool sameInputs(const ControlInputs& a, const ControlInputs& b) {
+  return sameBits(a.Vertical, b.Vertical) && sameBits(a.Horizontal, b.Horizontal) &&
+         sameBits(a.VerticalMassShift, b.VerticalMassShift) && sameBits(a.HorizontalMassShift, b.HorizontalMassShift) &&
+         a.rearBrakeOn == b.rearBrakeOn && a.restartBike == b.restartBike && a.fullRestartBike == b.fullRestartBike &&
+         a.reverse == b.reverse;
+}
+
+// Sets one button of the input layer to a recorded held/down/up state. The
+// layer's down and up were cleared by this frame's start, so presses and
+// releases in the right order rebuild the frame's state.
+void setButton(VirtualInput& v, const std::string& name, std::uint8_t bits) {
+  const bool held = (bits & ReplayFrame::kHeld) != 0;
+  const bool down = (bits & ReplayFrame::kDown) != 0;
+  const bool up = (bits & ReplayFrame::kUp) != 0;
+  const bool now = v.held(name);
+  if (down && up) {
+    // Pressed and let go within one frame (in either order).
+    if (now) v.release(name);
+    v.press(name);
+    if (!held) v.release(name);
+    if (!now && held) {
+      v.release(name);
+      v.press(name);
+    }
+  } else if (down) {
+    if (now) v.release(name);
+    v.press(name);
+  } else if (up) {
+    if (!now) v.press(name);
+    v.release(name);
+  } else if (held != now) {
+    held ? v.press(name) : v.release(name);
+  }
+}
+
+}  // namespace
+
+RideRecorder::RideRecorder(std::filesystem::path replays) : replays_(std::move(replays)) {}
+
+RideRecorder::RideRecorder(ReplayFile replay) : playback_(std::move(replay)) {}
+
+RideRecorder::~RideRecorder() {
+  keepAbandoned();
+  if (watchStore_ && PrefStore::current() == watchStore_.get()) PrefStore::setCurrent(realStore_);
+}
+
+void RideRecorder::watch(ReplayFile replay) {
+  keepAbandoned();
+  rideOn_ = false;
+  cursor_ = 0;
+  samplesChecked_ = 0;
+  verdict_ = {};
+  watchDoneAt_ = -1.0;
+  if (!watchStore_) {
+    realStore_ = PrefStore::current();
+    watchStore_ = PrefStore::openInMemory();
+    // The ride's choices, as the level screen stores them, and the player's volumes.
+    for (const char* key : {PrefKeys::kMasterVolume, PrefKeys::kVolumeMusic, PrefKeys::kVolumeSfx}) {
+      watchStore_->setFloat(key, Prefs::getFloat(key, key == PrefKeys::kMasterVolume ? 1.0f : 0.0f));
+    }
+    watchStore_->setInt(PrefKeys::kSoundFirstStartMarker, Prefs::getInt(PrefKeys::kSoundFirstStartMarker, 0));
+    // Level 1's welcome card comes as it came to the ride, and goes when the recording went on.
+    watchStore_->setInt(PrefKeys::kMockUp, Prefs::getInt(PrefKeys::kMockUp, 0));
+    PrefStore::setCurrent(watchStore_.get());
+  }
+  Prefs::setInt(PrefKeys::kMode, replay.mode);
+  Prefs::setString(PrefKeys::kGameMode, replay.mode == 1 ? "SeaTracks" : "FunMode");
+  Prefs::setInt(PrefKeys::kLevel, replay.level);
+  Prefs::setInt(PrefKeys::kPlayer, replay.bicycle);
+  playback_ = std::move(replay);
+  Log::info(kTag, str("watching a ride of mode ", playback_->mode, " level ", playback_->level));
+}
+
+void RideRecorder::endWatch(World& world) {
+  if (verdict_.finished && verdict_.matches) {
+    Log::info(kTag, "the watched ride went as recorded");
+  } else {
+    Log::warn(kTag, str("the watched ride did not go as recorded: ",
+                        verdict_.differences.empty() ? std::string("it was left") : verdict_.differences.front()));
+  }
+  playback_.reset();
+  rideOn_ = false;
+  if (PrefStore::current() == watchStore_.get()) PrefStore::setCurrent(realStore_);
+  watchStore_.reset();
+  if (Input* input = Input::current()) input->virtualInput().setHardwareFallback(true);
+  if (world.scenes().activeScene().name == kRideScene) world.scenes().loadScene(kMenuScene);
+  Log::info(kTag, "the watched ride is over");
+}
+
+void RideRecorder::keepAbandoned() {
+  if (!recording_) return;
+  ReplayFile r = std::move(*recording_);
+  recording_.reset();
+  if (r.frames.empty()) return;
+  r.outcome = kAbandoned;
+  r.reason = "left";
+  r.time = 0.0;
+  for (const ReplayFrame& f : r.frames) r.time += std::min(f.dt, 1.0 / 3.0) * f.timeScale;
+  r.coins = 0;
+  save(std::move(r));
+}
+
+void RideRecorder::save(ReplayFile ride) {
+  if (!replays_.empty()) {
+    std::string why;
+    lastSaved_ = ReplayStore(replays_).keep(ride, why);
+    if (lastSaved_.empty()) Log::error(kTag, str("the ride's replay was not saved: ", why));
+  }
+  lastRecorded_ = std::move(ride);
+}
+
+RideRecorder* RideRecorder::of(const World* world) { return world ? world->system<RideRecorder>() : nullptr; }
+
+double RideRecorder::nextFrameDelta() const { return framesLeft() ? playback_->frames[cursor_].dt : 1.0 / 60.0; }
+
+const ReplayFrame* RideRecorder::currentFrame() const {
+  if (!playback_ || !rideOn_ || cursor_ == 0 || cursor_ > playback_->frames.size()) return nullptr;
+  return &playback_->frames[cursor_ - 1];
+}
+
+bool RideRecorder::rideRunning() const { return rideOn_ && hub_.get() != nullptr; }
+
+void RideRecorder::lookForRide(World& world) {
+  if (world.scenes().activeScene().name != kRideScene) return;
+  // A finished playback plays nothing more, even if the scene is reloaded.
+  if (playback_ && (cursor_ > 0 || verdict_.finished)) return;
+  controlHub* hub = world.findObjectOfType<controlHub>();
+  if (hub == nullptr || hub == hub_.get()) return;
+  hub_ = hub;
+  startRide(world);
+}
+
+void RideRecorder::startRide(World& world) {
+  rideOn_ = true;
+  GameManager* manager = world.findObjectOfType<GameManager>();
+  manager_ = manager;
+  nextSampleSecond_ = 0;
+  nextPoseAt_ = 0.0;
+  samplesChecked_ = 0;
+  TimeState& clock = world.timeState();
+  // Started at a frame's beginning, this frame's count is already in.
+  const bool midFrame = !capturedThisFrame_ && inBeginFrame_;
+  if (playback_) {
+    const TimeState& c = playback_->clock;
+    clock.time = c.time;
+    clock.frameTime = c.frameTime;
+    clock.fixedDeltaTime = c.fixedDeltaTime;
+    clock.maximumDeltaTime = c.maximumDeltaTime;
+    clock.timeScale = c.timeScale;
+    clock.fixedStepCount = c.fixedStepCount;
+    clock.fixedTimeBase = c.fixedTimeBase;
+    clock.fixedStepBase = c.fixedStepBase;
+    clock.frameCount = c.frameCount + (midFrame ? 1 : 0);
+    Random::seed(playback_->seed);
+    if (Input* input = Input::current()) input->virtualInput().setHardwareFallback(false);
+    // A scripted rider's record is written where it wrote it (--replay makes its own).
+    if (playback_->assisted && watching() && world.findObjectOfType<ReplayDriver>() == nullptr) {
+      world.createObject("ReplayDriver")->addComponent<ReplayDriver>();
+    }
+    rideStart_ = clock.time;
+    world.createObject("ReplayBadge")->addComponent<ReplayBadge>();
+    Log::info(kTag, str("playing a ride of mode ", playback_->mode, " level ", playback_->level, ": ",
+                        playback_->frames.size(), " frames"));
+    return;
+  }
+  ReplayFile r;
+  r.mode = Prefs::getInt(PrefKeys::kMode);
+  r.level = Prefs::getInt(PrefKeys::kLevel);
+  r.bicycle = Prefs::getInt(PrefKeys::kPlayer);
+  r.seed = Random::generator()();
+  Random::seed(r.seed);
+  r.clock = clock;
+  r.assisted = assisted_;
+  if (midFrame && r.clock.frameCount > 0) --r.clock.frameCount;
+  if (const Input* input = Input::current()) {
+    for (const InputConfig::Axis& a : input->config().axes()) {
+      // Pointer movement steers nothing in a ride.
+      if (a.mouse == InputConfig::MouseAxis::None) r.axisNames.push_back(a.name);
+    }
+    for (const InputConfig::Button& b : input->config().buttons()) r.buttonNames.push_back(b.name);
+  }
+  rideStart_ = clock.time;
+  recording_ = std::move(r);
+  startGhost(world, *recording_);
+}
+
+void RideRecorder::startGhost(World& world, const ReplayFile& ride) {
+  std::optional<ReplayFile> ghost;
+  if (!ghostFile_.empty()) {
+    ReplayFile::LoadResult read = ReplayFile::load(ghostFile_);
+    if (!read.ok()) Log::warn(kTag, str("no ghost: ", ghostFile_.string(), " is refused: ", read.error));
+    ghost = std::move(read.replay);
+  } else if (!replays_.empty() && Prefs::getInt(PrefKeys::kGhostsOn, 1) != 0) {
+    ghost = ReplayStore(replays_).best(ride.mode, ride.level);
+  }
+  if (!ghost || ghost->track.empty()) return;
+  // The ghost rides the bicycle it rode, as the ride's scene holds it.
+  const Transform* bike = nullptr;
+  if (const GameManager* manager = manager_.get()) {
+    const std::size_t index = static_cast<std::size_t>(ghost->bicycle);
+    if (ghost->bicycle >= 0 && index < manager->playerCycles.size() && manager->playerCycles[index].get() != nullptr) {
+      bike = manager->playerCycles[index]->transform();
+    }
+  }
+  if (bike == nullptr) {
+    if (const bicycle_code* any = world.findObjectOfType<bicycle_code>()) bike = any->transform();
+  }
+  if (bike == nullptr) return;
+  world.createObject("Ghost")->addComponent<GhostRider>()->follow(*bike, *ghost);
+}
+
+void RideRecorder::beginFrame(World& world, float unscaledDeltaTime) {
+  capturedThisFrame_ = false;
+  if (watching()) {
+    const double now = world.timeState().unscaledTime;
+    if (verdict_.finished && watchDoneAt_ < 0.0) watchDoneAt_ = now;
+    const bool sceneGone = rideOn_ && hub_.get() == nullptr;
+    if (sceneGone || (watchDoneAt_ >= 0.0 && now - watchDoneAt_ > kWatchRunOut)) {
+      endWatch(world);
+      return;
+    }
+  }
+  inBeginFrame_ = true;
+  if (rideOn_ && hub_.get() == nullptr) {
+    // The ride's scene went away before its ending (the menu, Retry, quit).
+    rideOn_ = false;
+    keepAbandoned();
+    if (playback_ && !verdict_.finished) {
+      verdict_.finished = true;
+      verdict_.differences.push_back("the ride's scene ended before the recorded ending");
+    }
+  }
+  if (!rideOn_) lookForRide(world);
+  inBeginFrame_ = false;
+  if (!rideOn_) {
+    pendingDelta_ = -1.0;
+    return;
+  }
+  if (recording_) captureFrame(world, unscaledDeltaTime);
+  if (playback_ && !verdict_.finished) applyFrame(world);
+  pendingDelta_ = -1.0;
+}
+
+void RideRecorder::captureFrame(World& world, float unscaledDeltaTime) {
+  ReplayFile& r = *recording_;
+  ReplayFrame f;
+  f.dt = pendingDelta_ >= 0.0 ? pendingDelta_ : static_cast<double>(unscaledDeltaTime);
+  f.timeScale = world.timeState().timeScale;
+  f.axes.reserve(r.axisNames.size());
+  for (const std::string& name : r.axisNames) f.axes.push_back(VirtualInput::getAxis(name));
+  f.buttons.reserve(r.buttonNames.size());
+  for (const std::string& name : r.buttonNames) {
+    f.buttons.push_back(static_cast<std::uint8_t>((VirtualInput::getButton(name) ? ReplayFrame::kHeld : 0) |
+                                                  (VirtualInput::getButtonDown(name) ? ReplayFrame::kDown : 0) |
+                                                  (VirtualInput::getButtonUp(name) ? ReplayFrame::kUp : 0)));
+  }
+  f.touch = hub_->touch;
+  r.frames.push_back(std::move(f));
+  capturedThisFrame_ = true;
+}
+
+void RideRecorder::applyFrame(World& world) {
+  ReplayFile& r = *playback_;
+  if (cursor_ >= r.frames.size()) {
+    verdict_.finished = true;
+    if (r.outcome == kAbandoned) {
+      // Left before its ending: it ends where it was left, every position on the way matching.
+      if (samplesChecked_ < r.samples.size()) {
+        verdict_.differences.push_back(
+            str(r.samples.size() - samplesChecked_, " recorded positions were never reached"));
+      }
+      verdict_.matches = verdict_.differences.empty();
+      return;
+    }
+    verdict_.differences.push_back(
+        str("the ride had not ended after the recording's ", r.frames.size(), " frames (recorded: ", r.outcome, ")"));
+    return;
+  }
+  const ReplayFrame& f = r.frames[cursor_++];
+  // The recording went on from a pause or the welcome card through a panel
+  // button (a click, which is not among the inputs): go on the same way, so
+  // the panel does not stay over the ride.
+  const float held = GameManager::kPausedTimeScale * 10.0f;
+  GameManager* manager = manager_.get();
+  if (manager != nullptr && manager->ending() == GameManager::Ending::None && f.timeScale > held &&
+      world.timeState().timeScale <= held) {
+    manager->ResumeGame();
+  }
+  world.timeState().timeScale = f.timeScale;
+  if (Input* input = Input::current()) {
+    VirtualInput& v = input->virtualInput();
+    for (std::size_t i = 0; i < r.axisNames.size() && i < f.axes.size(); ++i) v.setAxisValue(r.axisNames[i], f.axes[i]);
+    for (std::size_t i = 0; i < r.buttonNames.size() && i < f.buttons.size(); ++i) {
+      setButton(v, r.buttonNames[i], f.buttons[i]);
+    }
+  }
+  controlHub& hub = *hub_;
+  if (!sameInputs(hub.touch, f.touch)) {
+    hub.touch = f.touch;
+    hub.merge();
+  }
+  capturedThisFrame_ = true;
+}
+
+void RideRecorder::sample(World& world) {
+  const double seconds = world.timeState().time - rideStart_;
+  if (seconds + 1e-9 < static_cast<double>(nextSampleSecond_)) return;
+  nextSampleSecond_ = static_cast<long long>(std::floor(seconds + 1e-9)) + 1;
+  const bicycle_code* bike = world.findObjectOfType<bicycle_code>();
+  if (bike == nullptr) return;
+  const glm::vec3 p = bike->transform()->position();
+  ReplayFile::Sample s{0, p.x, p.y, p.z};
+  if (recording_) {
+    s.frame = static_cast<std::uint32_t>(recording_->frames.size() - 1);
+    recording_->samples.push_back(s);
+    return;
+  }
+  s.frame = static_cast<std::uint32_t>(cursor_ - 1);
+  const std::vector<ReplayFile::Sample>& recorded = playback_->samples;
+  while (samplesChecked_ < recorded.size() && recorded[samplesChecked_].frame < s.frame) {
+    verdict_.differences.push_back(str("no position at frame ", recorded[samplesChecked_].frame, " to compare"));
+    ++samplesChecked_;
+  }
+  if (samplesChecked_ < recorded.size() && recorded[samplesChecked_].frame == s.frame) {
+    const ReplayFile::Sample& want = recorded[samplesChecked_++];
+    if (!sameBits(want.x, s.x) || !sameBits(want.y, s.y) || !sameBits(want.z, s.z)) {
+      verdict_.differences.push_back(str("at ", nextSampleSecond_ - 1, " s (frame ", s.frame, ") the bicycle is at (",
+                                         exact(s.x), ", ", exact(s.y), ", ", exact(s.z), "), recorded (", exact(want.x),
+                                         ", ", exact(want.y), ", ", exact(want.z), ")"));
+    }
+  }
+}
+
+double RideRecorder::rideSeconds(const World& world) const { return world.timeState().time - rideStart_; }
+
+void RideRecorder::trackPose(World& world) {
+  const double seconds = world.timeState().time - rideStart_;
+  if (seconds + 1e-9 < nextPoseAt_) return;
+  nextPoseAt_ = (std::floor(seconds / ReplayFile::kTrackStep + 1e-6) + 1.0) * ReplayFile::kTrackStep;
+  const bicycle_code* bike = world.findObjectOfType<bicycle_code>();
+  if (bike == nullptr) return;
+  const glm::vec3 p = bike->transform()->position();
+  const glm::quat q = bike->transform()->rotation();
+  recording_->track.push_back({static_cast<float>(seconds), p.x, p.y, p.z, q.w, q.x, q.y, q.z});
+}
+
+void RideRecorder::endFrame(World& world) {
+  if (rideOn_ && hub_.get() == nullptr) return;  // dealt with at the next frame's start
+  if (!rideOn_) {
+    lookForRide(world);
+    return;
+  }
+  if (!capturedThisFrame_) return;
+  if (recording_) recording_->frames.back().assist = hub_->assist;
+  if (verdict_.finished) return;
+  sample(world);
+  if (recording_) trackPose(world);
+  const GameManager* manager = manager_.get();
+  if (manager == nullptr || manager->ending() == GameManager::Ending::None) return;
+  if (recording_) {
+    finishRecording(world);
+  } else if (playback_) {
+    finishPlayback(world);
+  }
+}
+
+void RideRecorder::finishRecording(World& world) {
+  ReplayFile r = std::move(*recording_);
+  recording_.reset();
+  const GameManager& manager = *manager_;
+  r.outcome = manager.ending() == GameManager::Ending::Won ? "Complete" : "Fail";
+  r.reason = manager.endingReason();
+  r.time = world.timeState().time - rideStart_;
+  r.coins = manager.rideCoins();
+  save(std::move(r));
+}
+
+void RideRecorder::compare(const std::string& what, const std::string& recorded, const std::string& now) {
+  if (recorded != now) verdict_.differences.push_back(str(what, " ", now, ", recorded ", recorded));
+}
+
+void RideRecorder::finishPlayback(World& world) {
+  const ReplayFile& r = *playback_;
+  const GameManager& manager = *manager_;
+  verdict_.finished = true;
+  compare("outcome", r.outcome, manager.ending() == GameManager::Ending::Won ? "Complete" : "Fail");
+  compare("reason", r.reason, manager.endingReason());
+  compare("time", exact(r.time), exact(world.timeState().time - rideStart_));
+  compare("coins", std::to_string(r.coins), std::to_string(manager.rideCoins()));
+  compare("ending frame", std::to_string(r.frames.size()), std::to_string(cursor_));
+  if (samplesChecked_ < r.samples.size()) {
+    verdict_.differences.push_back(str(r.samples.size() - samplesChecked_, " recorded positions were never reached"));
+  }
+  verdict_.matches = verdict_.differences.empty();
+}
+
+}  // namespace fw
