@@ -105,6 +105,8 @@ TEST(BicycleStatsTest, TheFourBicyclesDifferWhereTheirBuildsDo) {
   EXPECT_LT(road.suspension, 0.1f);
   EXPECT_LT(road.suspension, bmx.suspension);
   EXPECT_LT(bmx.suspension, mtb.suspension);
+  // The full-suspension bicycle's swing arm travels further and softer than the hard tail's.
+  EXPECT_GT(full.suspension, mtb.suspension);
 }
 
 }  // namespace
