@@ -202,15 +202,29 @@ void Renderer::animate(World&, float deltaTime) {
 }
 
 void Renderer::render(World& world) {
-  if (platform_ == nullptr && headlessPasses_) renderFrame(world, headlessScreen_);
+  if (platform_ == nullptr && headlessPasses_) {
+    const auto start = std::chrono::steady_clock::now();
+    renderFrame(world, headlessScreen_);
+    reportTimes(world, start);
+  }
 }
 
 void Renderer::drawFrame(World& world, glm::ivec2 drawablePx) {
+  const auto start = std::chrono::steady_clock::now();
   frameDrawable_ = drawablePx;
   renderFrame(world, drawablePx);
   // A copy: a drawer may add or remove drawers while it draws.
   drawerCopy_.assign(screenDrawers_.begin(), screenDrawers_.end());
   for (FrameDrawer* d : drawerCopy_) d->drawFrame(world, drawablePx);
+  reportTimes(world, start);
+}
+
+void Renderer::reportTimes(World& world, std::chrono::steady_clock::time_point start) {
+  const auto total = std::chrono::steady_clock::now() - start;
+  FrameTimers& timers = world.frameTimers();
+  timers.move(FrameTimers::kPresent, FrameTimers::kCulling, cullTime_);
+  timers.move(FrameTimers::kPresent, FrameTimers::kDrawing, total - cullTime_);
+  cullTime_ = {};
 }
 
 void Renderer::drawOverlay(World& world, glm::ivec2 drawablePx) {
@@ -437,6 +451,7 @@ void Renderer::renderCamera(Camera& camera) {
 
   // Cull.
   {
+    const auto cullStart = std::chrono::steady_clock::now();
     glm::mat4 viewProjection = camera.projectionMatrix() * camera.worldToCameraMatrix();
     Frustum frustum(viewProjection);
     visible.clear();
@@ -446,6 +461,7 @@ void Renderer::renderCamera(Camera& camera) {
       if (!frustum.intersects(r->bounds())) continue;
       visible.push_back(r->handle());
     }
+    cullTime_ += std::chrono::steady_clock::now() - cullStart;
   }
 
   // Render hooks, once per visible object. A hook may change anything,
