@@ -6,6 +6,7 @@
 #include <array>
 #include <cmath>
 #include <exception>
+#include <limits>
 
 #include <glm/gtc/matrix_transform.hpp>
 
@@ -336,6 +337,26 @@ void Renderer::prepareShadows() {
 
 // ---------------------------------------------------------------- per camera
 
+float Renderer::fogCoverDistance() {
+  if (!RenderSettings::fog) return std::numeric_limits<float>::infinity();
+  // Where the fog's factor (1: clear, 0: fog colour) drops below half a step
+  // of an 8-bit channel, so the pixels are the fog colour however lit.
+  constexpr float kHidden = 0.5f / 255.0f;
+  const float density = RenderSettings::fogDensity;
+  switch (RenderSettings::fogMode) {
+    case FogMode::Linear: {
+      const float start = RenderSettings::fogStartDistance;
+      const float end = std::max(RenderSettings::fogEndDistance, start + 0.01f);
+      return std::isfinite(end) ? end : std::numeric_limits<float>::infinity();
+    }
+    case FogMode::Exponential:
+      return density > 0.0f ? -std::log(kHidden) / density : std::numeric_limits<float>::infinity();
+    case FogMode::ExponentialSquared:
+      return density > 0.0f ? std::sqrt(-std::log(kHidden)) / density : std::numeric_limits<float>::infinity();
+  }
+  return std::numeric_limits<float>::infinity();
+}
+
 PassSetup& Renderer::passForDepth(int depth) { return *passes_[static_cast<std::size_t>(depth)]; }
 
 void Renderer::fillLighting(LightingSetup& l) const {
@@ -449,16 +470,26 @@ void Renderer::renderCamera(Camera& camera) {
   const HandleId cameraId = camera.handle();
   World* world = camera.world();
 
-  // Cull.
+  // Cull: out of the view, or so far that the fog covers all of it.
   {
     const auto cullStart = std::chrono::steady_clock::now();
     glm::mat4 viewProjection = camera.projectionMatrix() * camera.worldToCameraMatrix();
     Frustum frustum(viewProjection);
+    const float fogReach = fogCoverDistance();
+    const float fogReach2 = fogReach * fogReach;
+    const bool fogCulls = std::isfinite(fogReach);
+    const glm::vec3 eye = camera.transform()->position();
     visible.clear();
     for (Renderable* r : renderables_) {
       if (!r->isActiveAndEnabled()) continue;
       if (!inMask(camera.cullingMask, r->gameObject()->layer())) continue;
-      if (!frustum.intersects(r->bounds())) continue;
+      const Bounds b = r->bounds();
+      if (fogCulls) {
+        // The bounds' nearest point to the eye: no pixel of the object is nearer.
+        const glm::vec3 gap = glm::max(glm::abs(b.center - eye) - b.extents, glm::vec3(0.0f));
+        if (glm::dot(gap, gap) > fogReach2) continue;
+      }
+      if (!frustum.intersects(b)) continue;
       visible.push_back(r->handle());
     }
     cullTime_ += std::chrono::steady_clock::now() - cullStart;
