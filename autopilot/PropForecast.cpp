@@ -33,6 +33,11 @@ constexpr float kDegreesToRadians = 0.017453292f;
 // separating-axis test over the 15 axes of two boxes.
 bool boxesOverlap(const glm::vec3& ca, const glm::mat3& ra, const glm::vec3& ha, const glm::vec3& cb,
                   const glm::mat3& rb, const glm::vec3& hb) {
+  // Boxes whose enclosing spheres are apart cannot touch: most pairs a
+  // forecast tries, without the 15 axes.
+  const glm::vec3 gap = cb - ca;
+  const float reach = glm::length(ha) + glm::length(hb);
+  if (glm::dot(gap, gap) > reach * reach) return false;
   std::array<glm::vec3, 15> axes;
   int n = 0;
   for (int i = 0; i < 3; ++i) axes[n++] = ra[i];

@@ -138,9 +138,11 @@ void WheelCollider::step(float dt, int groundedWheelsOnBody, const glm::vec3& gr
   const glm::vec3 down = -up;
   const float share = static_cast<float>(std::max(1, groundedWheelsOnBody));
   const float inertiaValue = inertia();
-  // Mass the body offers at a point along a direction, shared between its grounded wheels.
+  // Mass the body offers at a point along a direction, shared between its
+  // grounded wheels; the body's pose and inertia are read once per step.
+  const Rigidbody::MassFrame massFrame = rb.massFrame();
   auto massAt = [&](const glm::vec3& p, const glm::vec3& d) {
-    float m = rb.effectiveMassAt(p, d);  // infinite for a kinematic body
+    float m = Rigidbody::effectiveMassAt(massFrame, p, d);  // infinite for a kinematic body
     return (std::isfinite(m) ? m : std::max(finiteOr(rb.mass, 1.0f), 1e-3f)) / share;
   };
 
