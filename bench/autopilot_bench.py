@@ -5,9 +5,9 @@ process per (level, bicycle) pair.
     autopilot_levels_completed  pairs ridden to "Complete" (of 30 levels x K bicycles)
     autopilot_bicycles          K, the bicycles of the ride's list ("playerCycles" of GamePlay)
     autopilot_all_levels_s      wall time to ride all of them with one process per
-                                bicycle and level set riding its levels in turn
-                                (--repeat 15 --cycle), so start-up is paid once
-                                per process, not per ride
+                                bicycle and stretch of a set's levels (1-10,
+                                11-15) riding them in turn (--repeat N --cycle),
+                                so start-up is paid once per process, not per ride
     autopilot_all_levels_one_process_completed
                                 rides of those processes that ended "Complete"
                                 (the random sequence runs on from ride to ride
@@ -15,6 +15,8 @@ process per (level, bicycle) pair.
     autopilot_all_levels_per_process_s
                                 wall time of the rides one process each, process
                                 starts included
+    autopilot_all_levels_cpu_s  CPU seconds of the rides of both ways (steadier
+                                than wall time on a shared machine)
     autopilot_game_s            game seconds of all the rides together
     autopilot_realtime_factor   game seconds ridden per wall second over all rides
     autopilot_bicycle_N         per bicycle: levels completed and game seconds of its rides
@@ -33,6 +35,7 @@ import argparse
 import json
 import os
 import re
+import resource
 import subprocess
 import sys
 import tempfile
@@ -78,14 +81,26 @@ def ride(exe, mode, level, bicycle, seed, workdir):
     return (outcome, float(m.group(4))), f"bicycle={bicycle} {m.group(0)}"
 
 
-def ride_all_levels(exe, mode, bicycle, seed, workdir):
-    """One process riding every level of a set on `bicycle`: (completed, game seconds, rides seen)."""
-    data = Path(workdir) / f"data-all-{mode}-{bicycle}"
-    cmd = [str(exe), "--headless", "--ride", str(mode), "1", "--bicycle", str(bicycle), "--autopilot",
-           "--repeat", str(LEVELS), "--cycle", "--seed", str(seed), "--data-dir", str(data)]
+# The one-process runs ride a set's levels in two stretches (1-10, 11-15: about
+# the same game time each), so the processes fill the cores.
+STRETCHES = [(1, 10), (11, LEVELS)]
+
+
+def ride_all_levels(exe, mode, first, count, bicycle, seed, workdir):
+    """One process riding `count` levels of a set from `first` on `bicycle`: (completed, game seconds, rides seen)."""
+    data = Path(workdir) / f"data-all-{mode}-{first}-{bicycle}"
+    cmd = [str(exe), "--headless", "--ride", str(mode), str(first), "--bicycle", str(bicycle), "--autopilot",
+           "--repeat", str(count), "--cycle", "--seed", str(seed), "--data-dir", str(data)]
     run = subprocess.run(cmd, capture_output=True, text=True, timeout=1200)
     rides = RIDE_LINE.findall(run.stdout)
     return sum(1 for r in rides if r[1] == "Complete"), sum(float(r[3]) for r in rides), len(rides)
+
+
+def children_cpu():
+    """CPU seconds (user + system) of the rides that ended so far: on a shared
+    machine a steadier measure of the work than the wall time."""
+    r = resource.getrusage(resource.RUSAGE_CHILDREN)
+    return r.ru_utime + r.ru_stime
 
 
 def main():
@@ -103,16 +118,20 @@ def main():
     completed, game_seconds, status = 0, 0.0, 0
     per_bicycle = [[0, 0.0] for _ in bicycles]
     started = time.monotonic()
+    cpu_started = children_cpu()
     with tempfile.TemporaryDirectory(prefix="freewheel-autopilot-") as workdir:
         with ThreadPoolExecutor(max_workers=max(1, args.jobs)) as pool:
             results = list(pool.map(lambda p: ride(exe, p[0], p[1], p[2], args.seed, workdir), pairs))
     wall = time.monotonic() - started
+    per_process_cpu = children_cpu() - cpu_started
     started = time.monotonic()
+    cpu_started = children_cpu()
     with tempfile.TemporaryDirectory(prefix="freewheel-autopilot-all-") as workdir:
-        runs = [(mode, b) for b in range(len(bicycles)) for mode, _ in SETS]
+        runs = [(mode, a, z - a + 1, b) for b in range(len(bicycles)) for mode, _ in SETS for a, z in STRETCHES]
         with ThreadPoolExecutor(max_workers=max(1, args.jobs)) as pool:
-            one_process = list(pool.map(lambda r: ride_all_levels(exe, r[0], r[1], args.seed, workdir), runs))
+            one_process = list(pool.map(lambda r: ride_all_levels(exe, *r, args.seed, workdir), runs))
     one_process_wall = time.monotonic() - started
+    one_process_cpu = children_cpu() - cpu_started
     one_process_rides = sum(r[2] for r in one_process)
     if one_process_rides != len(pairs):
         print(f"the one-process rides ended after {one_process_rides} of {len(pairs)} rides", file=sys.stderr)
@@ -137,6 +156,8 @@ def main():
         f"autopilot_all_levels_s: {one_process_wall:.1f} s",
         f"autopilot_all_levels_one_process_completed: {sum(r[0] for r in one_process)} of {len(pairs)}",
         f"autopilot_all_levels_per_process_s: {wall:.1f} s",
+        f"autopilot_all_levels_cpu_s: {one_process_cpu:.1f} s (one process per stretch), "
+        f"{per_process_cpu:.1f} s (one per ride)",
         f"autopilot_game_s: {game_seconds:.0f} s",
         f"autopilot_realtime_factor: {game_seconds / wall if wall > 0 else 0:.0f} x",
     ]
