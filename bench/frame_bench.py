@@ -130,7 +130,7 @@ def percentile(values, p):
     return ordered[int(rank) - 1]
 
 
-def run_game(exe, args, env, workdir):
+def run_game(exe, args, env, workdir, ok_codes=(0,)):
     """Runs freewheel with --frame-stats; answers (spawn_ns, main_ns, rows)."""
     stats = Path(workdir) / "frames.csv"
     if stats.exists():
@@ -139,7 +139,7 @@ def run_game(exe, args, env, workdir):
     spawn_ns = time.monotonic_ns()
     done = subprocess.run(cmd, env=env, stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True,
                           timeout=RUN_TIMEOUT_S)
-    if done.returncode != 0:
+    if done.returncode not in ok_codes:
         tail = (done.stderr.strip().splitlines() or ["no output"])[-1]
         raise RuntimeError(f"{' '.join(cmd)} exited {done.returncode}: {tail}")
     main_ns, rows = read_stats(stats)
@@ -188,7 +188,9 @@ PHASES = ["game", "animation", "physics", "culling", "drawing", "swap"]
 
 def level_figures(exe, mode, level, env, workdir):
     """Frame median and p99 of an autopilot ride of the level in the window, and its mean breakdown."""
-    _, _, rows = run_game(exe, ["--ride", str(mode), str(level), "--autopilot"], env, workdir)
+    # A window's frames take real time, so the ride is not the headless one and
+    # may end in a fall (exit 1): its frames count all the same.
+    _, _, rows = run_game(exe, ["--ride", str(mode), str(level), "--autopilot"], env, workdir, ok_codes=(0, 1))
     # The first frames build the level (the loading frames); the ride's are the rest.
     ride = rows[5:] if len(rows) > 50 else rows[1:]
     times = [r[2] for r in ride]
