@@ -447,7 +447,8 @@ void Application::runFrames() {
     }
     const Clock::time_point frameEnd = Clock::now();
     const double swap = platform_ != nullptr && platform_->presentedFrames() > 0 ? platform_->lastSwapSeconds() : 0.0;
-    frameStats_.add(framesRun_, frameEnd, std::chrono::duration<double>(frameEnd - frameStart).count(), swap);
+    frameStats_.add(framesRun_, frameEnd, std::chrono::duration<double>(frameEnd - frameStart).count(), swap,
+                    &world_->frameTimers());
     if (platform_ != nullptr && platform_->presentedFrames() == 1 && !firstPresentLogged_) {
       firstPresentLogged_ = true;
       Log::info("APP",

@@ -3,14 +3,18 @@
 // written as the frames run (a run that is stopped keeps what it had):
 //
 //   # freewheel frame stats, milliseconds; main_steady_ns=81234567890
-//   frame,end_ms,frame_ms,present_ms
-//   1,412.807,38.114,21.530
+//   frame,end_ms,frame_ms,present_ms,game_ms,animation_ms,physics_ms,culling_ms,drawing_ms
+//   1,412.807,38.114,21.530,3.100,1.204,2.010,0.150,9.870
 //
 // end_ms     since the program started (main) when the frame ended; with a
 //            window, row 1's is the time to the first presented frame
 // frame_ms   the whole frame: events, game code, physics, drawing, the swap
 // present_ms inside the buffer swap (a software GL such as llvmpipe
 //            rasterises most of the frame there); 0 headless
+// game_ms .. drawing_ms
+//            the engine's own timers of the frame (engine/core/FrameTimers.h):
+//            events and game code, animation, physics steps, the renderer's
+//            culling and its drawing (without the swap)
 //
 // main_steady_ns is the steady clock (CLOCK_MONOTONIC) at program start, so a
 // launcher that reads the same clock can add the time before main.
@@ -19,6 +23,8 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+
+#include "engine/core/FrameTimers.h"
 
 namespace fw {
 
@@ -33,7 +39,9 @@ class FrameStats {
 
   // One frame that ended at `end`, took `frameSeconds` in all and
   // `presentSeconds` of that in the swap.
-  void add(std::uint64_t frame, Clock::time_point end, double frameSeconds, double presentSeconds);
+  // `timers` (null: zeros) says where the frame's time went.
+  void add(std::uint64_t frame, Clock::time_point end, double frameSeconds, double presentSeconds,
+           const FrameTimers* timers = nullptr);
   // Flushes and closes; false (logged once) when a write failed on the way.
   bool close();
 

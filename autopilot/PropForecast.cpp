@@ -33,6 +33,11 @@ constexpr float kDegreesToRadians = 0.017453292f;
 // separating-axis test over the 15 axes of two boxes.
 bool boxesOverlap(const glm::vec3& ca, const glm::mat3& ra, const glm::vec3& ha, const glm::vec3& cb,
                   const glm::mat3& rb, const glm::vec3& hb) {
+  // Boxes whose enclosing spheres are apart cannot touch: most pairs a
+  // forecast tries, without the 15 axes.
+  const glm::vec3 gap = cb - ca;
+  const float reach = glm::length(ha) + glm::length(hb);
+  if (glm::dot(gap, gap) > reach * reach) return false;
   std::array<glm::vec3, 15> axes;
   int n = 0;
   for (int i = 0; i < 3; ++i) axes[n++] = ra[i];
@@ -106,19 +111,28 @@ float PropForecast::clearSpeed(const AutopilotPlan& plan, float s, float speedKm
   if (ahead.empty()) return planned;
   float lastAt = s;
   for (const Prop* p : ahead) lastAt = std::max(lastAt, p->item->at + 3.0f);
+  // Where each prop is now, in the level's frame: the same for every step of
+  // every candidate speed below, so taken once per call.
+  std::vector<PropNow> now;
+  now.reserve(ahead.size());
+  for (const Prop* p : ahead) now.push_back(propNow(*p));
 
   auto clear = [&](float candidate) {
     float v = speedKmh / 3.6f, pos = s;
     const float goal = candidate / 3.6f;
+    // The surface under the bicycle, looked up once per step: where it ends
+    // one step is where the next one's slope is taken.
+    LevelSpec::Surface ground = spec_->surfaceAt(pos);
     for (double t = kPredictStep; t <= kPredictHorizon && pos < lastAt; t += kPredictStep) {
       const float dt = static_cast<float>(kPredictStep);
-      const float pull = kGravity * std::sin(spec_->surfaceAt(pos).slope * kDegreesToRadians);  // climb > 0
+      const float pull = kGravity * std::sin(ground.slope * kDegreesToRadians);  // climb > 0
       v = v < goal ? std::min(goal, v + std::max(kLeastGain, kAccel - pull) * dt)
                    : std::max(goal, v - std::max(kLeastGain, kBrake + pull) * dt);
       pos += v * dt;
       const float x = plan.lateralAt(pos);
-      for (const Prop* p : ahead) {
-        if (hitsProp(*p, pos, x, t)) return false;
+      ground = spec_->surfaceAt(pos);
+      for (const PropNow& p : now) {
+        if (hitsProp(p, ground, x, t)) return false;
       }
     }
     return true;
@@ -135,16 +149,30 @@ float PropForecast::clearSpeed(const AutopilotPlan& plan, float s, float speedKm
   return best;  // 0: nothing is clear, wait short of the props
 }
 
-bool PropForecast::hitsProp(const Prop& prop, float s, float x, double ahead) const {
-  const LevelSpec::Item& item = *prop.item;
+PropForecast::PropNow PropForecast::propNow(const Prop& prop) const {
   const Transform& t = *prop.transform;
-  glm::vec3 centre = level_->inverseTransformPoint(t.position());
-  glm::quat rotation = glm::inverse(level_->rotation()) * t.rotation();
+  PropNow n;
+  n.prop = &prop;
+  n.centre = level_->inverseTransformPoint(t.position());
+  n.rotation = glm::inverse(level_->rotation()) * t.rotation();
+  if (prop.mover) {
+    const ToAndFromMotion& m = *prop.mover;
+    n.a = level_->inverseTransformPoint(glm::vec3(m.pointAPosition.x, 0, 0)).x;
+    n.b = level_->inverseTransformPoint(glm::vec3(m.pointBPosition.x, 0, 0)).x;
+  }
+  return n;
+}
+
+bool PropForecast::hitsProp(const PropNow& now, const LevelSpec::Surface& ground, float x, double ahead) const {
+  const Prop& prop = *now.prop;
+  const LevelSpec::Item& item = *prop.item;
+  glm::vec3 centre = now.centre;
+  glm::quat rotation = now.rotation;
   if (prop.mover) {
     // Back and forth along x by `speed` per reference frame of game time, as the prop moves.
     const ToAndFromMotion& m = *prop.mover;
-    const float a = level_->inverseTransformPoint(glm::vec3(m.pointAPosition.x, 0, 0)).x;
-    const float b = level_->inverseTransformPoint(glm::vec3(m.pointBPosition.x, 0, 0)).x;
+    const float a = now.a;
+    const float b = now.b;
     const float span = std::fabs(b - a);
     if (span > 1e-4f) {
       const float travelled = m.speed * ToAndFromMotion::kReferenceFps * static_cast<float>(ahead) * Time::timeScale();
@@ -157,7 +185,6 @@ bool PropForecast::hitsProp(const Prop& prop, float s, float x, double ahead) co
     const float degrees = item.speed * static_cast<float>(ahead) * Time::timeScale();
     rotation = rotation * glm::angleAxis(glm::radians(degrees), axisVector(item.axis));
   }
-  const LevelSpec::Surface ground = spec_->surfaceAt(s);
   const glm::vec3 bikeCentre(x, ground.point.y + kBikeHeight / 2.0f, ground.point.z);
   const glm::vec3 bikeHalf(kBikeHalf.x, kBikeHeight / 2.0f, kBikeHalf.z);
   return boxesOverlap(bikeCentre, glm::mat3(1.0f), bikeHalf, centre, glm::mat3_cast(rotation),

@@ -50,9 +50,21 @@ class PropForecast {
     Ref<ToAndFromMotion> mover;  // null for a spinner
   };
 
-  // True when the bicycle at `s` m along the track and `x` m across it
-  // overlaps `prop` as it will be `ahead` game seconds from now.
-  bool hitsProp(const Prop& prop, float s, float x, double ahead) const;
+  // A prop's pose now in the level's frame (and a mover's end points across
+  // the track, m), taken once per clearSpeed call.
+  struct PropNow {
+    const Prop* prop = nullptr;
+    glm::vec3 centre{0.0f};
+    glm::quat rotation{1.0f, 0.0f, 0.0f, 0.0f};
+    float a = 0.0f;
+    float b = 0.0f;
+  };
+  PropNow propNow(const Prop& prop) const;
+
+  // True when the bicycle on `ground` (the track's surface where it is) and
+  // `x` m across the track overlaps the prop as it will be `ahead` game
+  // seconds from now.
+  bool hitsProp(const PropNow& now, const LevelSpec::Surface& ground, float x, double ahead) const;
 
   std::shared_ptr<const LevelSpec> spec_;
   Ref<Transform> level_;

@@ -4,7 +4,19 @@ process per (level, bicycle) pair.
 
     autopilot_levels_completed  pairs ridden to "Complete" (of 30 levels and 40 time trials x K bicycles)
     autopilot_bicycles          K, the bicycles of the ride's list ("playerCycles" of GamePlay)
-    autopilot_all_levels_s      wall time to ride all of them, process starts included
+    autopilot_all_levels_s      wall time to ride all of them with one process per
+                                bicycle and stretch of a set's levels (1-10,
+                                11-15) riding them in turn (--repeat N --cycle),
+                                so start-up is paid once per process, not per ride
+    autopilot_all_levels_one_process_completed
+                                rides of those processes that ended "Complete"
+                                (the random sequence runs on from ride to ride
+                                there, so a ride can differ from its own process')
+    autopilot_all_levels_per_process_s
+                                wall time of the rides one process each, process
+                                starts included
+    autopilot_all_levels_cpu_s  CPU seconds of the rides of both ways (steadier
+                                than wall time on a shared machine)
     autopilot_game_s            game seconds of all the rides together
     autopilot_realtime_factor   game seconds ridden per wall second over all rides
     autopilot_bicycle_N         per bicycle: levels completed and game seconds of its rides
@@ -25,6 +37,7 @@ import argparse
 import json
 import os
 import re
+import resource
 import subprocess
 import sys
 import tempfile
@@ -73,6 +86,28 @@ def ride(exe, mode, level, bicycle, seed, workdir):
     return (outcome, float(m.group(4)), int(m.group(6) or 0)), f"bicycle={bicycle} {m.group(0)}"
 
 
+# The one-process runs ride a set's levels in two stretches (1-10, 11-15: about
+# the same game time each), so the processes fill the cores.
+STRETCHES = [(1, 10), (11, LEVELS)]
+
+
+def ride_all_levels(exe, mode, first, count, bicycle, seed, workdir):
+    """One process riding `count` levels of a set from `first` on `bicycle`: (completed, game seconds, rides seen)."""
+    data = Path(workdir) / f"data-all-{mode}-{first}-{bicycle}"
+    cmd = [str(exe), "--headless", "--ride", str(mode), str(first), "--bicycle", str(bicycle), "--autopilot",
+           "--repeat", str(count), "--cycle", "--seed", str(seed), "--data-dir", str(data)]
+    run = subprocess.run(cmd, capture_output=True, text=True, timeout=1200)
+    rides = RIDE_LINE.findall(run.stdout)
+    return sum(1 for r in rides if r[1] == "Complete"), sum(float(r[3]) for r in rides), len(rides)
+
+
+def children_cpu():
+    """CPU seconds (user + system) of the rides that ended so far: on a shared
+    machine a steadier measure of the work than the wall time."""
+    r = resource.getrusage(resource.RUSAGE_CHILDREN)
+    return r.ru_utime + r.ru_stime
+
+
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--build-dir", default=str(ROOT / "build"))
@@ -90,10 +125,24 @@ def main():
     completed, game_seconds, status = 0, 0.0, 0
     per_bicycle = [[0, 0.0] for _ in bicycles]
     started = time.monotonic()
+    cpu_started = children_cpu()
     with tempfile.TemporaryDirectory(prefix="freewheel-autopilot-") as workdir:
         with ThreadPoolExecutor(max_workers=max(1, args.jobs)) as pool:
             results = list(pool.map(lambda p: ride(exe, p[0], p[1], p[2], args.seed, workdir), pairs))
     wall = time.monotonic() - started
+    per_process_cpu = children_cpu() - cpu_started
+    started = time.monotonic()
+    cpu_started = children_cpu()
+    with tempfile.TemporaryDirectory(prefix="freewheel-autopilot-all-") as workdir:
+        runs = [(mode, a, z - a + 1, b) for b in range(len(bicycles)) for mode, _ in SETS for a, z in STRETCHES]
+        with ThreadPoolExecutor(max_workers=max(1, args.jobs)) as pool:
+            one_process = list(pool.map(lambda r: ride_all_levels(exe, *r, args.seed, workdir), runs))
+    one_process_wall = time.monotonic() - started
+    one_process_cpu = children_cpu() - cpu_started
+    one_process_rides = sum(r[2] for r in one_process)
+    if one_process_rides != len(pairs):
+        print(f"the one-process rides ended after {one_process_rides} of {len(pairs)} rides", file=sys.stderr)
+        status = 1
     for (mode, level, b), (result, line) in zip(pairs, results):
         if args.v or result is None or result[0] != "Complete":
             print(line, file=sys.stderr)
@@ -113,7 +162,11 @@ def main():
     lines = [
         f"autopilot_levels_completed: {completed} of {total}",
         f"autopilot_bicycles: {len(bicycles)}",
-        f"autopilot_all_levels_s: {wall:.1f} s",
+        f"autopilot_all_levels_s: {one_process_wall:.1f} s",
+        f"autopilot_all_levels_one_process_completed: {sum(r[0] for r in one_process)} of {len(pairs)}",
+        f"autopilot_all_levels_per_process_s: {wall:.1f} s",
+        f"autopilot_all_levels_cpu_s: {one_process_cpu:.1f} s (one process per stretch), "
+        f"{per_process_cpu:.1f} s (one per ride)",
         f"autopilot_game_s: {game_seconds:.0f} s",
         f"autopilot_realtime_factor: {game_seconds / wall if wall > 0 else 0:.0f} x",
     ]

@@ -6,6 +6,17 @@ DISPLAY is not set) and prints one line per figure, "name: value unit":
 
     frame_ms_median     median frame time of a scripted ride (pedal forward)
     frame_ms_p99        99th percentile of the same frames
+    level_frame_ms_median, level_frame_ms_p99
+                        the same for the heaviest shipped level (most course
+                        items, people and scenery; --level MODE LEVEL picks
+                        another) ridden start to finish by the autopilot
+    level_frame_breakdown
+                        where that ride's mean frame went, by the engine's own
+                        timers: game code, animation, physics, culling,
+                        drawing, swap, the rest
+    level_ride_realtime_factor
+                        game seconds of the same ride headless (the autopilot's
+                        planning included) per wall second of the whole process
     cold_start_ms       process start to the first presented frame of the
                         start scene (median of --starts runs)
     cold_start_empty_ms the same for freewheel_empty_window, an empty
@@ -30,7 +41,9 @@ prints them in its closing summary block). Exits 1 when a run failed; its figure
 "failed (...)".
 """
 import argparse
+import json
 import os
+import re
 import socket
 import statistics
 import subprocess
@@ -88,7 +101,8 @@ class Xvfb:
 
 
 def read_stats(path):
-    """(main_steady_ns, rows of (frame, end_ms, frame_ms, present_ms))."""
+    """(main_steady_ns, rows of (frame, end_ms, frame_ms, present_ms, game_ms, animation_ms,
+    physics_ms, culling_ms, drawing_ms))."""
     main_ns = None
     rows = []
     with open(path, encoding="utf-8") as f:
@@ -101,8 +115,9 @@ def read_stats(path):
                 continue
             if not line or line.startswith("frame,"):
                 continue
-            frame, end_ms, frame_ms, present_ms = line.split(",")
-            rows.append((int(frame), float(end_ms), float(frame_ms), float(present_ms)))
+            cells = line.split(",")
+            # frame, end_ms, frame_ms, present_ms, then the engine's phase timers
+            rows.append((int(cells[0]),) + tuple(float(c) for c in cells[1:]))
     if main_ns is None:
         raise ValueError(f"{path} has no main_steady_ns")
     return main_ns, rows
@@ -115,7 +130,7 @@ def percentile(values, p):
     return ordered[int(rank) - 1]
 
 
-def run_game(exe, args, env, workdir):
+def run_game(exe, args, env, workdir, ok_codes=(0,)):
     """Runs freewheel with --frame-stats; answers (spawn_ns, main_ns, rows)."""
     stats = Path(workdir) / "frames.csv"
     if stats.exists():
@@ -124,7 +139,7 @@ def run_game(exe, args, env, workdir):
     spawn_ns = time.monotonic_ns()
     done = subprocess.run(cmd, env=env, stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True,
                           timeout=RUN_TIMEOUT_S)
-    if done.returncode != 0:
+    if done.returncode not in ok_codes:
         tail = (done.stderr.strip().splitlines() or ["no output"])[-1]
         raise RuntimeError(f"{' '.join(cmd)} exited {done.returncode}: {tail}")
     main_ns, rows = read_stats(stats)
@@ -147,6 +162,59 @@ def ride_figures(exe, scene, frames, env, workdir):
         f"mean {statistics.fmean(times):.2f} ms, max {max(times):.2f} ms, "
         f"swap median {statistics.median(presents):.2f} ms")
     return statistics.median(times), percentile(times, 99)
+
+
+LEVELS = ROOT / "content" / "levels"
+SET_MODES = {"SeaTracks": 1, "FunMode": 2}
+RIDE_LINE = re.compile(r"^ride: mode=\d+ level=\d+ outcome=(\w+) reason=\S+ time=([\d.]+)", re.M)
+
+
+def heaviest_level():
+    """(mode, level, name) of the shipped level with the most course items, people and scenery."""
+    best = None
+    for set_name, mode in SET_MODES.items():
+        for path in sorted((LEVELS / set_name).glob("[0-9][0-9].json")):
+            spec = json.loads(path.read_text(encoding="utf-8"))
+            weight = sum(len(spec.get(k, [])) for k in ("course", "characters", "audiences", "scenery"))
+            if best is None or weight > best[0]:
+                best = (weight, mode, int(path.stem), f"{set_name} {int(path.stem)}")
+    if best is None:
+        raise RuntimeError(f"no level files in {LEVELS}")
+    return best[1], best[2], best[3]
+
+
+PHASES = ["game", "animation", "physics", "culling", "drawing", "swap"]
+
+
+def level_figures(exe, mode, level, env, workdir):
+    """Frame median and p99 of an autopilot ride of the level in the window, and its mean breakdown."""
+    # A window's frames take real time, so the ride is not the headless one and
+    # may end in a fall (exit 1): its frames count all the same.
+    _, _, rows = run_game(exe, ["--ride", str(mode), str(level), "--autopilot"], env, workdir, ok_codes=(0, 1))
+    # The first frames build the level (the loading frames); the ride's are the rest.
+    ride = rows[5:] if len(rows) > 50 else rows[1:]
+    times = [r[2] for r in ride]
+    breakdown = {}
+    if len(ride[0]) >= 9:
+        for name, col in zip(PHASES, [4, 5, 6, 7, 8, 3]):
+            breakdown[name] = statistics.fmean(r[col] for r in ride)
+        breakdown["rest"] = statistics.fmean(times) - sum(breakdown.values())
+    log(f"level {mode} {level}: {len(times)} frames, mean {statistics.fmean(times):.2f} ms, max {max(times):.2f} ms")
+    return statistics.median(times), percentile(times, 99), breakdown
+
+
+def level_realtime_factor(exe, mode, level, workdir):
+    data = Path(workdir) / "data-headless"
+    cmd = [str(exe), "--headless", "--ride", str(mode), str(level), "--autopilot", "--seed", "1", "--data-dir", str(data)]
+    started = time.monotonic()
+    done = subprocess.run(cmd, stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True, timeout=RUN_TIMEOUT_S)
+    wall = time.monotonic() - started
+    m = RIDE_LINE.search(done.stdout)
+    if m is None:
+        raise RuntimeError(f"{' '.join(cmd)} printed no ride line (exit {done.returncode})")
+    game_s = float(m.group(2))
+    log(f"level {mode} {level} headless: {m.group(1)} after {game_s:.1f} game s in {wall:.2f} s")
+    return game_s / wall
 
 
 def cold_start_game(exe, env, workdir):
@@ -190,6 +258,8 @@ def main(argv):
     parser.add_argument("--frames", type=int, default=300)
     parser.add_argument("--starts", type=int, default=5, help="cold starts of each program (median)")
     parser.add_argument("--figures", default=None, help="write the figure lines to this file, not stdout")
+    parser.add_argument("--level", nargs=2, type=int, metavar=("MODE", "LEVEL"), default=None,
+                        help="the level ridden for the level figures (default: the heaviest)")
     args = parser.parse_args(argv[1:])
 
     build = Path(args.build_dir)
@@ -216,6 +286,22 @@ def main(argv):
                 lines += [f"frame_ms_median: {fmt(median)} ms", f"frame_ms_p99: {fmt(p99)} ms"]
             except (OSError, RuntimeError, ValueError, subprocess.TimeoutExpired) as e:
                 lines += [f"frame_ms_median: failed ({e})", f"frame_ms_p99: failed ({e})"]
+                status = 1
+            try:
+                if args.level:
+                    mode, level, label = args.level[0], args.level[1], f"mode {args.level[0]} level {args.level[1]}"
+                else:
+                    mode, level, label = heaviest_level()
+                log(f"level figures on {label}")
+                median, p99, breakdown = level_figures(game, mode, level, env, workdir)
+                lines += [f"level_frame_ms_median: {fmt(median)} ms ({label})", f"level_frame_ms_p99: {fmt(p99)} ms"]
+                if breakdown:
+                    lines.append("level_frame_breakdown: " + ", ".join(f"{k} {v:.2f}" for k, v in breakdown.items())
+                                 + " ms (mean per frame)")
+                lines.append(f"level_ride_realtime_factor: {level_realtime_factor(game, mode, level, workdir):.0f} x")
+            except (OSError, RuntimeError, ValueError, subprocess.TimeoutExpired) as e:
+                lines += [f"level_frame_ms_median: failed ({e})", f"level_frame_ms_p99: failed ({e})",
+                          f"level_ride_realtime_factor: failed ({e})"]
                 status = 1
             ours = empties = None
             try:
@@ -254,7 +340,8 @@ def main(argv):
                 lines.append("cold_start_ratio: failed (a cold start did not run)")
     except RuntimeError as e:
         lines = [f"{name}: failed ({e})" for name in
-                 ["frame_ms_median", "frame_ms_p99", "cold_start_ms", "cold_start_ms_slow_settings",
+                 ["frame_ms_median", "frame_ms_p99", "level_frame_ms_median", "level_frame_ms_p99",
+                  "level_ride_realtime_factor", "cold_start_ms", "cold_start_ms_slow_settings",
                   "cold_start_empty_ms", "cold_start_ratio"]]
         status = 1
     finally:

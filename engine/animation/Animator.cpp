@@ -424,7 +424,7 @@ void Animator::setLookAtWeight(float weight, float bodyWeight, float headWeight,
 
 // ---- evaluation ------------------------------------------------------------------
 
-void Animator::evaluate(float deltaTime) {
+void Animator::evaluate(float deltaTime, bool pose) {
   if (!ensureRuntime()) {
     warnOnce("nocontroller:run", str(describePath(), ": no controller; the animator does nothing"));
     return;
@@ -447,15 +447,18 @@ void Animator::evaluate(float deltaTime) {
     layers_[l].step(c, c.layers[l], values_, dt, spans_);
     spanLayer_.resize(spans_.size(), static_cast<int>(l));
   }
-  ik_.undoLast();
-  poseBlender_.blend(c, layers_, values_, rest_, isRoot_, applyRootMotion, pose_);
-  writePose();
-  ik_.run(*gameObject(), world(), c);
-  if (runtimeFor_ != keep.get()) return;
   const auto warn = [this](const std::string& key, const std::string& text) {
     warnOnce(key, str(describePath(), ": ", text));
   };
-  ik_.solve(humanBones_, facing_, warn);
+  if (pose || !posed_) {
+    ik_.undoLast();
+    poseBlender_.blend(c, layers_, values_, rest_, isRoot_, applyRootMotion, pose_);
+    writePose();
+    posed_ = true;
+    ik_.run(*gameObject(), world(), c);
+    if (runtimeFor_ != keep.get()) return;
+    ik_.solve(humanBones_, facing_, warn);
+  }
   events_.collect(c, layers_, values_, spans_, spanLayer_);
   // A receiver may deactivate the object: the rest of the step's events then
   // have nobody to go to.

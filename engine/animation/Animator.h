@@ -142,8 +142,14 @@ class Animator : public Component {
   void setLookAtWeight(float weight, float bodyWeight = 0.0f, float headWeight = 1.0f, float eyesWeight = 0.0f,
                        float clampWeight = 0.5f);
 
-  // One frame of `deltaTime` game seconds (AnimationSystem).
-  void evaluate(float deltaTime);
+  // One frame of `deltaTime` game seconds (AnimationSystem). Without `pose`
+  // the state machines, parameters and events advance as ever, but the pose
+  // is neither blended nor written and the IK pass does not run: the bones
+  // keep the last written pose (the animation level of detail of a person
+  // far from the camera).
+  void evaluate(float deltaTime, bool pose = true);
+  // True once a pose was written: a skipped pose then shows the last one.
+  bool hasPosed() const { return posed_; }
 
   void onEnable() override;
   void onDisable() override;
@@ -172,6 +178,7 @@ class Animator : public Component {
   mutable std::vector<AnimatorParameterValue> values_;
   mutable std::vector<LayerPlayback> layers_;
   mutable bool bound_ = false;
+  bool posed_ = false;
   mutable std::unordered_set<std::string> warned_;
 
   std::vector<Ref<Transform>> bones_;  // per controller bone

@@ -10,6 +10,9 @@ namespace {
 // Spherical interpolation along the shorter arc. Keys a few hundredths of a
 // degree apart interpolate linearly (the same to float precision).
 glm::quat slerpShortest(const glm::quat& a, glm::quat b, float u) {
+  // A bone held still between two keys (most of a person's, in most clips):
+  // the blend below would give exactly this, without the trigonometry.
+  if (a == b) return glm::normalize(a);
   float d = glm::dot(a, b);
   if (d < 0.0f) {
     b = -b;

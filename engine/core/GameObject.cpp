@@ -109,13 +109,13 @@ void GameObject::reparent(Transform* parent, bool worldPositionStays) {
   } else if (newWorld) {
     newWorld->addRoot(this);
   }
+  // The cached world matrix was the old parent's: drop it whatever is set next.
+  transform_.markDirty();
   if (worldPositionStays) {
     transform_.setRotation(rot);
     transform_.setPosition(pos);
     glm::vec3 parentScale = parent ? parent->lossyScale() : glm::vec3(1.0f);
     transform_.setLocalScale(scale / glm::max(parentScale, glm::vec3(1e-6f)));
-  } else {
-    transform_.markDirty();
   }
 
   if (newWorld != oldWorld) {

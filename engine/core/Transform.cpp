@@ -21,9 +21,19 @@ unsigned long long nextStamp() {
 }  // namespace
 
 void Transform::markDirty() {
-  dirty_ = true;
+  // Only this transform is stamped: a child's stamp is the newest of its own
+  // and its parents' (changeStamp), so a parent's move reaches it unwalked.
   stamp_ = nextStamp();
-  for (Transform* c : children_) c->markDirty();
+  invalidate();
+}
+
+void Transform::invalidate() {
+  // A cached world matrix is computed from its parent's, so a clean transform
+  // has only clean parents: a dirty one has a dirty subtree already, and an
+  // animator that sets every bone of a skeleton walks it once, not per bone.
+  if (dirty_) return;
+  dirty_ = true;
+  for (Transform* c : children_) c->invalidate();
 }
 
 void Transform::setLocalPosition(const glm::vec3& p) {
@@ -186,7 +196,11 @@ int Transform::siblingIndex() const {
 }
 
 unsigned long long Transform::changeStamp() const {
-  return stamp_;  // markDirty stamps every child of a moved parent too
+  // Stamps only grow, so the newest along the chain changes whenever this
+  // transform or any parent is set (or the chain itself is changed).
+  unsigned long long s = stamp_;
+  for (const Transform* p = parent_; p; p = p->parent_) s = std::max(s, p->stamp_);
+  return s;
 }
 
 void Transform::detachFromParent() {

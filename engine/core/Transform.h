@@ -78,6 +78,7 @@ class Transform : public Object {
   friend class GameObject;
   friend class World;
   void markDirty();
+  void invalidate();
   void detachFromParent();
 
   GameObject* owner_;

@@ -73,6 +73,8 @@ WorldSystem* World::addSystem(std::unique_ptr<WorldSystem> system) {
 void World::frame(double realDeltaTime) {
   World* outer = gCurrent;
   gCurrent = this;
+  timers_.reset();
+  using Phase = FrameTimers::Phase;
   if (!(realDeltaTime >= 0.0) || !std::isfinite(realDeltaTime)) realDeltaTime = 0.0;
   ++time_.frameCount;
   time_.realtimeSinceStartup += realDeltaTime;
@@ -80,7 +82,10 @@ void World::frame(double realDeltaTime) {
   time_.unscaledTime += realDeltaTime;
 
   // 1. platform events and input
-  for (auto& s : systems_) s->beginFrame(*this, time_.unscaledDeltaTime);
+  {
+    FrameTimers::Scope timed(timers_, Phase::kGame);
+    for (auto& s : systems_) s->beginFrame(*this, time_.unscaledDeltaTime);
+  }
 
   // 2. game time
   double capped = std::min(realDeltaTime, static_cast<double>(time_.maximumDeltaTime));
@@ -93,41 +98,65 @@ void World::frame(double realDeltaTime) {
   runFixedSteps();
 
   // 4. start, update
-  runStarts();
-  std::size_t n = running_.size();
-  for (std::size_t i = 0; i < n; ++i) {
-    Component* c = running_[i];
-    if (c && c->started_ && c->hasHook(Component::kHookUpdate)) guarded(c, "update", [c] { c->update(); });
-  }
+  {
+    FrameTimers::Scope timed(timers_, Phase::kGame);
+    runStarts();
+    std::size_t n = running_.size();
+    for (std::size_t i = 0; i < n; ++i) {
+      Component* c = running_[i];
+      if (c && c->started_ && c->hasHook(Component::kHookUpdate)) guarded(c, "update", [c] { c->update(); });
+    }
 
-  // 5. scheduled calls, work handed over by other threads, routines
-  invokes_.step();
-  MainThreadQueue::instance().runPending(*this);
-  routines_.step();
+    // 5. scheduled calls, work handed over by other threads, routines
+    invokes_.step();
+    MainThreadQueue::instance().runPending(*this);
+    routines_.step();
+  }
 
   // 6. animation
-  for (auto& s : systems_) s->animate(*this, time_.deltaTime);
+  {
+    FrameTimers::Scope timed(timers_, Phase::kAnimation);
+    for (auto& s : systems_) s->animate(*this, time_.deltaTime);
+  }
 
   // 7. lateUpdate
-  n = running_.size();
-  for (std::size_t i = 0; i < n; ++i) {
-    Component* c = running_[i];
-    if (c && c->started_ && c->hasHook(Component::kHookLateUpdate)) guarded(c, "lateUpdate", [c] { c->lateUpdate(); });
+  {
+    FrameTimers::Scope timed(timers_, Phase::kGame);
+    std::size_t n = running_.size();
+    for (std::size_t i = 0; i < n; ++i) {
+      Component* c = running_[i];
+      if (c && c->started_ && c->hasHook(Component::kHookLateUpdate)) {
+        guarded(c, "lateUpdate", [c] { c->lateUpdate(); });
+      }
+    }
   }
 
-  // 8. render, onGUI, present
-  for (auto& s : systems_) s->render(*this);
-  n = running_.size();
-  for (std::size_t i = 0; i < n; ++i) {
-    Component* c = running_[i];
-    if (c && c->started_ && c->hasHook(Component::kHookGui)) guarded(c, "onGUI", [c] { c->onGUI(); });
+  // 8. render, onGUI, present. The renderer moves its culling and drawing
+  // out of the present phase, which keeps the rest (the swap).
+  {
+    FrameTimers::Scope timed(timers_, Phase::kPresent);
+    for (auto& s : systems_) s->render(*this);
   }
-  for (auto& s : systems_) s->present(*this);
+  {
+    FrameTimers::Scope timed(timers_, Phase::kGame);
+    std::size_t n = running_.size();
+    for (std::size_t i = 0; i < n; ++i) {
+      Component* c = running_[i];
+      if (c && c->started_ && c->hasHook(Component::kHookGui)) guarded(c, "onGUI", [c] { c->onGUI(); });
+    }
+  }
+  {
+    FrameTimers::Scope timed(timers_, Phase::kPresent);
+    for (auto& s : systems_) s->present(*this);
+  }
 
   // 9. end of frame
-  processDestroys();
-  for (auto& s : systems_) s->endFrame(*this);
-  compactRunning();
+  {
+    FrameTimers::Scope timed(timers_, Phase::kGame);
+    processDestroys();
+    for (auto& s : systems_) s->endFrame(*this);
+    compactRunning();
+  }
   gCurrent = outer ? outer : this;
 }
 
@@ -140,14 +169,20 @@ void World::runFixedSteps() {
     ++time_.fixedStepCount;
     time_.time = next;
     time_.inFixedStep = true;
-    std::size_t n = running_.size();
-    for (std::size_t i = 0; i < n; ++i) {
-      Component* c = running_[i];
-      if (c && c->started_ && c->hasHook(Component::kHookFixedUpdate)) {
-        guarded(c, "fixedUpdate", [c] { c->fixedUpdate(); });
+    {
+      FrameTimers::Scope timed(timers_, FrameTimers::kGame);
+      std::size_t n = running_.size();
+      for (std::size_t i = 0; i < n; ++i) {
+        Component* c = running_[i];
+        if (c && c->started_ && c->hasHook(Component::kHookFixedUpdate)) {
+          guarded(c, "fixedUpdate", [c] { c->fixedUpdate(); });
+        }
       }
     }
-    for (auto& s : systems_) s->fixedStep(*this, time_.fixedDeltaTime);
+    {
+      FrameTimers::Scope timed(timers_, FrameTimers::kPhysics);
+      for (auto& s : systems_) s->fixedStep(*this, time_.fixedDeltaTime);
+    }
     time_.inFixedStep = false;
   }
   time_.time = frameTarget;

@@ -31,6 +31,7 @@
 #include <glm/glm.hpp>
 #include <glm/gtc/quaternion.hpp>
 
+#include "engine/core/FrameTimers.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/InvokeScheduler.h"
 #include "engine/core/RoutineScheduler.h"
@@ -62,6 +63,9 @@ class World {
 
   TimeState& timeState() { return time_; }
   const TimeState& timeState() const { return time_; }
+  // Where the last frame's time went (reset when a frame begins).
+  FrameTimers& frameTimers() { return timers_; }
+  const FrameTimers& frameTimers() const { return timers_; }
 
   // Systems (the scene manager, input, physics, renderer, audio, ...).
   WorldSystem* addSystem(std::unique_ptr<WorldSystem> system);
@@ -156,6 +160,7 @@ class World {
   void guarded(Component* c, const char* where, F&& f);
 
   TimeState time_;
+  FrameTimers timers_;
   std::vector<std::unique_ptr<WorldSystem>> systems_;
   SceneManager* scenes_ = nullptr;  // the first of systems_
   std::vector<GameObject*> roots_;

@@ -172,9 +172,28 @@ glm::vec3 Rigidbody::inverseInertiaTimes(const glm::vec3& worldVector) const {
 
 float Rigidbody::effectiveMassAt(const glm::vec3& worldPoint, const glm::vec3& dir) const {
   if (isKinematic) return std::numeric_limits<float>::infinity();
-  glm::vec3 rd = glm::cross(worldPoint - worldCenterOfMass(), dir);
-  float k = 1.0f / safeMass() + glm::dot(rd, inverseInertiaTimes(rd));
-  return k > 0.0f ? 1.0f / k : safeMass();
+  return effectiveMassAt(massFrame(), worldPoint, dir);
+}
+
+Rigidbody::MassFrame Rigidbody::massFrame() const {
+  MassFrame f;
+  f.kinematic = isKinematic;
+  if (f.kinematic) return f;
+  f.worldCenterOfMass = worldCenterOfMass();
+  f.rotation = rotation();
+  f.inertia = inertiaTensor();
+  f.mass = safeMass();
+  return f;
+}
+
+float Rigidbody::effectiveMassAt(const MassFrame& f, const glm::vec3& worldPoint, const glm::vec3& dir) {
+  if (f.kinematic) return std::numeric_limits<float>::infinity();
+  glm::vec3 rd = glm::cross(worldPoint - f.worldCenterOfMass, dir);
+  // The inverse inertia times rd, in the body's axes (inverseInertiaTimes).
+  glm::vec3 local = glm::inverse(f.rotation) * rd;
+  for (int i = 0; i < 3; ++i) local[i] = f.inertia[i] > 0.0f ? local[i] / f.inertia[i] : 0.0f;
+  float k = 1.0f / f.mass + glm::dot(rd, f.rotation * local);
+  return k > 0.0f ? 1.0f / k : f.mass;
 }
 
 void Rigidbody::addForce(const glm::vec3& force, ForceMode mode) {

@@ -88,6 +88,18 @@ class Rigidbody : public Component {
   glm::vec3 getRelativePointVelocity(const glm::vec3& localPoint) const;
   // Mass a unit impulse along `dir` at `worldPoint` sees: 1 / (1/m + (r×d)·I⁻¹(r×d)).
   float effectiveMassAt(const glm::vec3& worldPoint, const glm::vec3& dir) const;
+  // What effectiveMassAt reads of the body (its pose, centre of mass,
+  // inertia and mass), taken once: a wheel asks at several points each step
+  // and the body does not move in between.
+  struct MassFrame {
+    glm::vec3 worldCenterOfMass{0.0f};
+    glm::quat rotation{1.0f, 0.0f, 0.0f, 0.0f};
+    glm::vec3 inertia{0.0f};
+    float mass = 1.0f;
+    bool kinematic = false;
+  };
+  MassFrame massFrame() const;
+  static float effectiveMassAt(const MassFrame& frame, const glm::vec3& worldPoint, const glm::vec3& dir);
 
   // Forces act over the next physics step; impulses and velocity changes are
   // applied at its start. World axes, except the Relative forms (body axes).

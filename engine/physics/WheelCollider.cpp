@@ -138,9 +138,11 @@ void WheelCollider::step(float dt, int groundedWheelsOnBody, const glm::vec3& gr
   const glm::vec3 down = -up;
   const float share = static_cast<float>(std::max(1, groundedWheelsOnBody));
   const float inertiaValue = inertia();
-  // Mass the body offers at a point along a direction, shared between its grounded wheels.
+  // Mass the body offers at a point along a direction, shared between its
+  // grounded wheels; the body's pose and inertia are read once per step.
+  const Rigidbody::MassFrame massFrame = rb.massFrame();
   auto massAt = [&](const glm::vec3& p, const glm::vec3& d) {
-    float m = rb.effectiveMassAt(p, d);  // infinite for a kinematic body
+    float m = Rigidbody::effectiveMassAt(massFrame, p, d);  // infinite for a kinematic body
     return (std::isfinite(m) ? m : std::max(finiteOr(rb.mass, 1.0f), 1e-3f)) / share;
   };
 
@@ -155,11 +157,15 @@ void WheelCollider::step(float dt, int groundedWheelsOnBody, const glm::vec3& gr
   auto groundVelocity = [&](const glm::vec3& p) {
     return ground && !ground->isKinematic ? ground->getPointVelocity(p) : glm::vec3(0.0f);
   };
+  // The body's velocity at a point (Rigidbody::getPointVelocity), from the centre of mass read above.
+  auto bodyVelocity = [&](const glm::vec3& p) {
+    if (massFrame.kinematic) return rb.getPointVelocity(p);
+    return rb.velocity() + glm::cross(rb.angularVelocity(), p - massFrame.worldCenterOfMass);
+  };
   // Compression speed from the travel since the last step; on touching down
   // (no last step on the ground) from how fast the body closes on the ground.
-  const float compressionSpeed = wasGrounded_
-                                     ? (compression - compression_) / dt
-                                     : glm::dot(rb.getPointVelocity(forcePoint) - groundVelocity(forcePoint), down);
+  const float compressionSpeed = wasGrounded_ ? (compression - compression_) / dt
+                                              : glm::dot(bodyVelocity(forcePoint) - groundVelocity(forcePoint), down);
   compression_ = compression;
   wasGrounded_ = true;
   float damper = finiteOr(suspensionSpring.damper, 0.0f) * compressionSpeed;
@@ -177,7 +183,7 @@ void WheelCollider::step(float dt, int groundedWheelsOnBody, const glm::vec3& gr
   if (ray_.distance < r) {
     // Bump stop: the tyre is pressed in past full compression.
     float depth = r - ray_.distance;
-    float closing = glm::dot(rb.getPointVelocity(forcePoint) - groundVelocity(forcePoint), down);
+    float closing = glm::dot(bodyVelocity(forcePoint) - groundVelocity(forcePoint), down);
     // It carries at least the wheel's share of the weight (the body's mass
     // at the point alone can be less, so a bottomed-out wheel would sink).
     const float g = std::max(0.0f, glm::dot(gravity, down));
@@ -196,7 +202,7 @@ void WheelCollider::step(float dt, int groundedWheelsOnBody, const glm::vec3& gr
   forward = glm::normalize(forward);
   const glm::vec3 sideways = glm::cross(n, forward);
 
-  const glm::vec3 slipVelocity = rb.getPointVelocity(ray_.point) - groundVelocity(ray_.point);
+  const glm::vec3 slipVelocity = bodyVelocity(ray_.point) - groundVelocity(ray_.point);
   const float vForward = glm::dot(slipVelocity, forward);
   const float vSideways = glm::dot(slipVelocity, sideways);
   const float reference = std::max(std::fabs(vForward), kMinSlipSpeed);

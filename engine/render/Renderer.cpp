@@ -6,6 +6,7 @@
 #include <array>
 #include <cmath>
 #include <exception>
+#include <limits>
 
 #include <glm/gtc/matrix_transform.hpp>
 
@@ -202,15 +203,29 @@ void Renderer::animate(World&, float deltaTime) {
 }
 
 void Renderer::render(World& world) {
-  if (platform_ == nullptr && headlessPasses_) renderFrame(world, headlessScreen_);
+  if (platform_ == nullptr && headlessPasses_) {
+    const auto start = std::chrono::steady_clock::now();
+    renderFrame(world, headlessScreen_);
+    reportTimes(world, start);
+  }
 }
 
 void Renderer::drawFrame(World& world, glm::ivec2 drawablePx) {
+  const auto start = std::chrono::steady_clock::now();
   frameDrawable_ = drawablePx;
   renderFrame(world, drawablePx);
   // A copy: a drawer may add or remove drawers while it draws.
   drawerCopy_.assign(screenDrawers_.begin(), screenDrawers_.end());
   for (FrameDrawer* d : drawerCopy_) d->drawFrame(world, drawablePx);
+  reportTimes(world, start);
+}
+
+void Renderer::reportTimes(World& world, std::chrono::steady_clock::time_point start) {
+  const auto total = std::chrono::steady_clock::now() - start;
+  FrameTimers& timers = world.frameTimers();
+  timers.move(FrameTimers::kPresent, FrameTimers::kCulling, cullTime_);
+  timers.move(FrameTimers::kPresent, FrameTimers::kDrawing, total - cullTime_);
+  cullTime_ = {};
 }
 
 void Renderer::drawOverlay(World& world, glm::ivec2 drawablePx) {
@@ -321,6 +336,26 @@ void Renderer::prepareShadows() {
 }
 
 // ---------------------------------------------------------------- per camera
+
+float Renderer::fogCoverDistance() {
+  if (!RenderSettings::fog) return std::numeric_limits<float>::infinity();
+  // Where the fog's factor (1: clear, 0: fog colour) drops below half a step
+  // of an 8-bit channel, so the pixels are the fog colour however lit.
+  constexpr float kHidden = 0.5f / 255.0f;
+  const float density = RenderSettings::fogDensity;
+  switch (RenderSettings::fogMode) {
+    case FogMode::Linear: {
+      const float start = RenderSettings::fogStartDistance;
+      const float end = std::max(RenderSettings::fogEndDistance, start + 0.01f);
+      return std::isfinite(end) ? end : std::numeric_limits<float>::infinity();
+    }
+    case FogMode::Exponential:
+      return density > 0.0f ? -std::log(kHidden) / density : std::numeric_limits<float>::infinity();
+    case FogMode::ExponentialSquared:
+      return density > 0.0f ? std::sqrt(-std::log(kHidden)) / density : std::numeric_limits<float>::infinity();
+  }
+  return std::numeric_limits<float>::infinity();
+}
 
 PassSetup& Renderer::passForDepth(int depth) { return *passes_[static_cast<std::size_t>(depth)]; }
 
@@ -435,17 +470,29 @@ void Renderer::renderCamera(Camera& camera) {
   const HandleId cameraId = camera.handle();
   World* world = camera.world();
 
-  // Cull.
+  // Cull: out of the view, or so far that the fog covers all of it.
   {
+    const auto cullStart = std::chrono::steady_clock::now();
     glm::mat4 viewProjection = camera.projectionMatrix() * camera.worldToCameraMatrix();
     Frustum frustum(viewProjection);
+    const float fogReach = fogCoverDistance();
+    const float fogReach2 = fogReach * fogReach;
+    const bool fogCulls = std::isfinite(fogReach);
+    const glm::vec3 eye = camera.transform()->position();
     visible.clear();
     for (Renderable* r : renderables_) {
       if (!r->isActiveAndEnabled()) continue;
       if (!inMask(camera.cullingMask, r->gameObject()->layer())) continue;
-      if (!frustum.intersects(r->bounds())) continue;
+      const Bounds b = r->bounds();
+      if (fogCulls) {
+        // The bounds' nearest point to the eye: no pixel of the object is nearer.
+        const glm::vec3 gap = glm::max(glm::abs(b.center - eye) - b.extents, glm::vec3(0.0f));
+        if (glm::dot(gap, gap) > fogReach2) continue;
+      }
+      if (!frustum.intersects(b)) continue;
       visible.push_back(r->handle());
     }
+    cullTime_ += std::chrono::steady_clock::now() - cullStart;
   }
 
   // Render hooks, once per visible object. A hook may change anything,

@@ -23,6 +23,7 @@
 // (the UI) draw in the order they were added, with the screen framebuffer
 // bound, viewport = drawable size, and depth test, blending and face
 // culling off; their drawOverlay runs after onGUI.
+#include <chrono>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -181,6 +182,13 @@ class Renderer : public WorldSystem, public FrameDrawer {
   bool headlessPasses_ = true;
   std::uint64_t frameNumber_ = 0;
   std::uint64_t drawStamp_ = 0;  // counts rendered frames; renderables remember the last that drew them
+  // Steady-clock time spent culling in the frame being drawn (all cameras).
+  std::chrono::steady_clock::duration cullTime_{};
+  // Distance (m) from the eye beyond which the scene's fog leaves nothing but
+  // its own colour; infinite without fog. Renderers wholly beyond it are culled.
+  static float fogCoverDistance();
+  // Hands the frame's culling and drawing time (since `start`) to the world's timers.
+  void reportTimes(World& world, std::chrono::steady_clock::time_point start);
 
   static inline bool invertCulling_ = false;
 

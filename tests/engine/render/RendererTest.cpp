@@ -215,6 +215,37 @@ TEST(RendererTest, SceneEnvironmentSetsTheLookAndTheNextSceneResetsIt) {
   EXPECT_FLOAT_EQ(QualitySettings::shadowDistance, 60.0f);
 }
 
+// A renderer wholly beyond the fog's full cover is left out; one reaching
+// into the fog, or any renderer without fog, is drawn.
+TEST(RendererTest, FogCoveredRenderersAreCulled) {
+  RenderWorld w(R"({"objects": [
+    {"name": "Env", "components": [{"type": "RenderEnvironment", "fog": true, "fogMode": "linear",
+      "fogStart": 10, "fogEnd": 50}]},
+    {"name": "Cam", "tag": "MainCamera", "components": [{"type": "Camera", "farClipPlane": 1000}]},
+    {"name": "Near", "position": [0, 0, 30], "components": [{"type": "MeshRenderer", "mesh": "box"}, {"type": "RenderProbe"}]},
+    {"name": "Edge", "position": [0, 0, 50.4], "components": [{"type": "MeshRenderer", "mesh": "box"}, {"type": "RenderProbe"}]},
+    {"name": "Far", "position": [0, 0, 80], "components": [{"type": "MeshRenderer", "mesh": "box"}, {"type": "RenderProbe"}]}
+  ]})");
+  const auto seen = [&](const char* name) { return !w.probe(name)->seenBy.empty(); };
+  w.t.frame();
+  EXPECT_TRUE(seen("Near"));
+  EXPECT_TRUE(seen("Edge")) << "its near face (z 49.9) is inside the fog's end";
+  EXPECT_FALSE(seen("Far"));
+
+  RenderSettings::fogMode = FogMode::Exponential;
+  RenderSettings::fogDensity = 0.1f;  // hidden past ln(510) / 0.1 = 62 m
+  for (const char* name : {"Near", "Edge", "Far"}) w.probe(name)->seenBy.clear();
+  w.t.frame();
+  EXPECT_TRUE(seen("Edge"));
+  EXPECT_FALSE(seen("Far"));
+
+  RenderSettings::fog = false;
+  w.probe("Far")->seenBy.clear();
+  w.t.frame();
+  EXPECT_TRUE(seen("Far"));
+  RenderSettings::reset();
+}
+
 TEST(MeshRendererBounds, FollowAMovedParentAndAChangedMesh) {
   RenderWorld w;
   GameObject* parent = w.t.world().createObject("Parent");
