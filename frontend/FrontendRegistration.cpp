@@ -13,6 +13,7 @@
 #include "frontend/LoadingAnimation.h"
 #include "frontend/LoadingGame.h"
 #include "frontend/MenuController.h"
+#include "frontend/MirrorReflection.h"
 #include "frontend/ModeSelection.h"
 #include "frontend/SplashScreen.h"
 
@@ -32,6 +33,7 @@ void registerFrontendComponents() {
   r.add<LevelSelection>("LevelSelection");
   r.add<LevelStatus>("LevelStatus");
   r.add<MenuController>("MenuController");
+  r.add<MirrorReflection>("MirrorReflection");
   r.add<ModeSelection>("ModeSelection");
   r.add<SplashScreen>("SplashScreen");
 }
