@@ -15,6 +15,7 @@
 #include "frontend/MenuController.h"
 #include "frontend/MirrorReflection.h"
 #include "frontend/ModeSelection.h"
+#include "frontend/ShareAppLink.h"
 #include "frontend/SplashScreen.h"
 
 namespace fw {
@@ -35,6 +36,7 @@ void registerFrontendComponents() {
   r.add<MenuController>("MenuController");
   r.add<MirrorReflection>("MirrorReflection");
   r.add<ModeSelection>("ModeSelection");
+  r.add<ShareAppLink>("ShareAppLink");
   r.add<SplashScreen>("SplashScreen");
 }
 
