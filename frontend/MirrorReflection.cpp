@@ -6,6 +6,7 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
+#include "engine/core/Time.h"
 #include "engine/core/Transform.h"
 #include "engine/core/World.h"
 #include "engine/math/Euler.h"
@@ -64,6 +65,16 @@ void MirrorReflection::onWillRenderObject() {
 
   Camera* reflectionCamera = CreateMirrorObjects(*cam);
   if (reflectionCamera == nullptr) return;
+  CameraPair* pair = pairOf(*cam);
+  const std::uint64_t frame = Time::frameCount();
+  const auto interval = static_cast<std::uint64_t>(std::max(QualitySettings::reflectionInterval, 1));
+  if (pair != nullptr && pair->rendered && frame >= pair->renderedFrame && frame - pair->renderedFrame < interval) {
+    return;  // the last reflection still shows
+  }
+  if (pair != nullptr) {
+    pair->rendered = true;
+    pair->renderedFrame = frame;
+  }
 
   const int oldPixelLightCount = QualitySettings::pixelLightCount;
   if (m_DisablePixelLights) QualitySettings::pixelLightCount = 0;
@@ -112,6 +123,7 @@ Camera* MirrorReflection::CreateMirrorObjects(Camera& viewer) {
     m_ReflectionTexture->wrapMode = TextureWrapMode::Clamp;
     m_ReflectionTexture->filterMode = FilterMode::Bilinear;
     m_OldReflectionTextureSize = size;
+    for (CameraPair& p : m_ReflectionCameras) p.rendered = false;  // a new texture is drawn at once
   }
 
   dropGoneViewers();
@@ -128,10 +140,19 @@ Camera* MirrorReflection::CreateMirrorObjects(Camera& viewer) {
   go->transform()->setPositionAndRotation(transform()->position(), transform()->rotation());
   if (found != m_ReflectionCameras.end()) {
     found->reflection = camera;  // destroyed by someone else: made again
+    found->rendered = false;
   } else {
-    m_ReflectionCameras.push_back(CameraPair{viewerId, Ref<Camera>(&viewer), Ref<Camera>(camera)});
+    m_ReflectionCameras.push_back(CameraPair{viewerId, Ref<Camera>(&viewer), Ref<Camera>(camera), 0, false});
   }
   return camera;
+}
+
+MirrorReflection::CameraPair* MirrorReflection::pairOf(const Camera& viewer) {
+  const HandleId id = viewer.handle();
+  for (CameraPair& p : m_ReflectionCameras) {
+    if (p.viewer == id) return &p;
+  }
+  return nullptr;
 }
 
 void MirrorReflection::dropGoneViewers() {

@@ -24,6 +24,11 @@
 // QualitySettings::reflectionTextureSize and clamped to 1 .. the largest
 // texture the GPU takes.
 //
+// With QualitySettings::reflectionInterval above 1 (a software rasteriser's
+// default: 2) a viewer's reflection is drawn only every that many frames and
+// the mirror shows the last one in between: each reflection pass costs the
+// CPU a full pass of the scene's draw calls and a framebuffer switch.
+//
 // While one mirror draws its reflection a class-wide flag is set, so every
 // mirror the reflection camera sees keeps its previous texture content
 // instead of recursing. The flag, the pixel-light count (0 while drawing
@@ -69,6 +74,8 @@ class MirrorReflection : public Component {
     HandleId viewer;           // the viewing camera's handle
     Ref<Camera> viewerCamera;  // reads empty once that camera is gone
     Ref<Camera> reflection;
+    std::uint64_t renderedFrame = 0;  // Time::frameCount() of its last reflection render
+    bool rendered = false;
   };
   std::vector<CameraPair> m_ReflectionCameras;
   std::shared_ptr<RenderTexture> m_ReflectionTexture;
@@ -96,6 +103,7 @@ class MirrorReflection : public Component {
   static void describe(Reflect<MirrorReflection>& r);
 
  private:
+  CameraPair* pairOf(const Camera& viewer);
   void dropGoneViewers();
   void releaseAll();
 

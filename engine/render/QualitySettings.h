@@ -14,6 +14,8 @@
 // reflectionTextureSize: the largest square texture, in pixels, a planar
 // mirror draws its reflection into (each visible mirror draws the scene once
 // more per camera, so on a software rasteriser it stays small).
+// reflectionInterval: frames between two reflection renders of a mirror for
+// one camera (1: every frame); in between the mirror shows the last one.
 // maxTextureSize: the largest texture the GPU takes (set by the GL backend
 // when it starts; RenderTexture::kMaxSize headless).
 //
@@ -40,6 +42,7 @@ class QualitySettings {
   // Samples per pixel on the screen (0 or 1: none; capped by the GPU).
   static inline int antiAliasing = 4;
   static inline int reflectionTextureSize = 1024;
+  static inline int reflectionInterval = 1;
   static inline int maxTextureSize = 8192;
 
   // The defaults for the current softwareRasterizer.
@@ -52,6 +55,7 @@ class QualitySettings {
     anisotropicFiltering = softwareRasterizer ? 1 : 8;
     antiAliasing = softwareRasterizer ? 0 : 4;
     reflectionTextureSize = softwareRasterizer ? 256 : 1024;
+    reflectionInterval = softwareRasterizer ? 2 : 1;
   }
 };
 

@@ -122,6 +122,23 @@ TEST(MirrorReflectionTest, TextureSizeFollowsTheSettingUnderTheQualityCap) {
   QualitySettings::reflectionTextureSize = before;
 }
 
+// Every second frame with an interval of 2 (a software rasteriser's
+// default); a new texture is drawn at once.
+TEST(MirrorReflectionTest, TheReflectionIntervalSkipsFramesButNotANewTexture) {
+  MirrorScene s;
+  s.t.find("CamB")->setActive(false);
+  QualitySettings::reflectionInterval = 2;
+  const int before = s.mirror->reflectionRenders();
+  s.t.frame(6);
+  EXPECT_EQ(s.mirror->reflectionRenders() - before, 3);
+  s.mirror->m_TextureSize = 128;
+  const int atChange = s.mirror->reflectionRenders();
+  s.t.frame();
+  EXPECT_EQ(s.mirror->reflectionRenders() - atChange, 1);
+  EXPECT_EQ(s.mirror->m_ReflectionTexture->width(), 128);
+  QualitySettings::reset();
+}
+
 // What lies below the mirror plane, or less than the clip offset above it,
 // falls outside the reflection camera's near plane; what is above stays in,
 // seen where its mirror image lies for the viewer.
