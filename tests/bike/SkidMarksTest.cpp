@@ -97,6 +97,23 @@ TEST(SkidMarksTest, MarksOnlyWhileAWheelSlidesAtSpeed) {
   }
   // Both wheels share the previous position: one mark per wheel per step.
   ride({"both wheels", 10, 0.4f, full, true, 10});
+
+  // A path straight up (the bicycle lifted on the spot, its wheel still
+  // reading a ground hit) has no heading: skipped, no NaN.
+  r.bike.coll_frontWheel->brakeTorque = 0.0f;
+  r.steps(1);
+  const int beforeLift = marksOf(r).marksLaid();
+  marksOf(r).lastSkidMarkPos += glm::vec3(0.0f, 0.5f, 0.0f);
+  r.bike.bikeSpeed = 10;
+  r.rear.sidewaysFriction.stiffness = 0.4f;
+  r.front.brakeTorque = 0;
+  r.rb.setVelocity(glm::vec3(0.0f));
+  r.steps(1);
+  EXPECT_EQ(marksOf(r).marksLaid(), beforeLift) << "vertical path skipped";
+  for (GameObject* mark : laidMarks(r.t)) {
+    const glm::quat q = mark->transform()->rotation();
+    EXPECT_FALSE(std::isnan(q.x) || std::isnan(q.w));
+  }
 }
 
 TEST(SkidMarksTest, ARealRearBrakeSlideLeavesMarksThatFadeAndGo) {
