@@ -16,6 +16,9 @@
 #include "bike/keyboardControls.h"
 #include "bike/mobileControls.h"
 #include "bike/pedalControls.h"
+#include "bike/rear_suspensionAmmo.h"
+#include "bike/skidMarks.h"
+#include "bike/skidMarksDestroy.h"
 #include "bike/startScript.h"
 #include "bike/toMainMenu.h"
 #include "engine/core/TypeRegistry.h"
@@ -42,6 +45,9 @@ void registerBikeComponents() {
   r.add<toMainMenu>("toMainMenu");
   r.add<bike_sound>("bike_sound");
   r.add<BikeRideSound>("BikeRideSound");
+  r.add<skidMarks>("skidMarks");
+  r.add<skidMarksDestroy>("skidMarksDestroy");
+  r.add<rear_suspensionAmmo>("rear_suspensionAmmo");
 }
 
 }  // namespace fw

@@ -68,13 +68,15 @@ void bike_sound::update() {
     isSkidingRear = false;
   }
 
-  // 2. Front wheel.
+  // 2. Front wheel. It starts 10 N·m below full torque and stops only
+  // kFrontSoundStopMargin below it: with the stop at full torque itself, a
+  // brake held just short of full would restart the clip every other frame.
   const float frontTorque = front->brakeTorque;
   const float fullTorque = bike->frontBrakePower;
   if (frontTorque >= fullTorque - kFrontSoundMargin && !isSkidingFront && b > kMinSkidSpeed) {
     play();
     isSkidingFront = true;
-  } else if ((frontTorque < fullTorque && isSkidingFront) || b <= kMinSkidSpeed) {
+  } else if ((frontTorque < fullTorque - kFrontSoundStopMargin && isSkidingFront) || b <= kMinSkidSpeed) {
     stop();
     isSkidingFront = false;
   }

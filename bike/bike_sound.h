@@ -12,13 +12,15 @@
 //   front: brake torque of the front collider at least frontBrakePower − 10
 //          (N·m), not sounding for the front yet and b > 1: play,
 //          isSkidingFront set. Otherwise, when (torque below frontBrakePower
-//          and isSkidingFront) or b <= 1: stop, isSkidingFront cleared.
+//          − 40 and isSkidingFront) or b <= 1: stop, isSkidingFront cleared.
 //
 // The rear stiffness only falls below 0.5 under a held rear brake; the front
 // torque reaches frontBrakePower only at full front brake. The two wheels
 // share the one source: starting the other wheel's slide restarts the clip
-// and ending either stops it. A front torque between frontBrakePower − 10 and
-// frontBrakePower starts the clip in one frame and stops it in the next.
+// and ending either stops it. The front's start and stop marks lie 30 N·m
+// apart (a hysteresis): a brake held anywhere between them keeps the clip as
+// it is, so a brake held just short of full does not restart it every other
+// frame.
 //
 // Without a bicycle_code on the object, or its wheel colliders, it logs one
 // line and stays silent; a missing clip is logged once and the flags still
@@ -43,6 +45,8 @@ class bike_sound : public Component {
   static constexpr float kRearSlideStiffness = 0.5f;
   // N·m below full front brake torque at which the front sound starts.
   static constexpr float kFrontSoundMargin = 10.0f;
+  // N·m below full front brake torque under which a sounding front slide stops.
+  static constexpr float kFrontSoundStopMargin = 40.0f;
   // km/h: at or below this speed nothing slides audibly.
   static constexpr float kMinSkidSpeed = 1.0f;
 

@@ -16,11 +16,13 @@
 #include "frontend/LoadingAnimation.h"
 #include "frontend/LoadingGame.h"
 #include "frontend/MenuController.h"
+#include "frontend/MirrorReflection.h"
 #include "frontend/ModeSelection.h"
 #include "frontend/PadList.h"
 #include "frontend/RebindPanel.h"
 #include "frontend/ReplayWatch.h"
 #include "frontend/SettingChoice.h"
+#include "frontend/ShareAppLink.h"
 #include "frontend/SplashScreen.h"
 #include "frontend/TrialLevelSelection.h"
 #include "frontend/TrialLoader.h"
@@ -47,7 +49,9 @@ void registerFrontendComponents() {
   r.add<RebindPanel>("RebindPanel");
   r.add<LevelStatus>("LevelStatus");
   r.add<MenuController>("MenuController");
+  r.add<MirrorReflection>("MirrorReflection");
   r.add<ModeSelection>("ModeSelection");
+  r.add<ShareAppLink>("ShareAppLink");
   r.add<SplashScreen>("SplashScreen");
   r.add<GDPRCompliance>("GDPRCompliance");
   r.add<ConsentSettings>("ConsentSettings");

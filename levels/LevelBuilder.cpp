@@ -28,6 +28,9 @@ constexpr float kPillarSpacing = 8.0f;  // m along the track
 constexpr float kPillarSide = 0.6f;     // m
 constexpr float kGroundSize = 1200.0f;  // m, the meadow and the sea
 constexpr float kSeaBedBelowWater = 4.0f;
+constexpr float kWaterReflectivity = 0.5f;   // share of the reflection in a water surface's colour
+constexpr float kPuddleReflectivity = 0.7f;  // a wet patch mirrors more than it shows its own grey
+constexpr float kPuddleLift = 0.008f;        // m above the track surface, clear of its top face
 constexpr float kPoolBedThickness = 0.5f;
 constexpr float kCoinRadius = 0.3f;
 constexpr float kCoinTrigger = 0.55f;       // m, radius of a coin's trigger
@@ -123,6 +126,7 @@ class Writer {
     objects.push_back(course());
     objects.push_back(finish());
     objects.push_back(scenery());
+    if (!spec_.puddles.empty()) objects.push_back(puddles());
     return {{"comment", str("built from ", spec_.file)}, {"objects", objects}};
   }
 
@@ -374,6 +378,7 @@ class Writer {
     json surface = object("Surface", glm::vec3(0.0f));
     surface["components"].push_back(renderer({{"shape", "plane"}, {"size", json::array({width, item.length})}},
                                              {{"color", "#2f7fc4c8"}, {"glossiness", 0.9}}));
+    if (item.mirror) makeMirror(surface, kWaterReflectivity);
     pool["children"].push_back(surface);
     json zone = object("Splash", glm::vec3(0.0f, -0.6f, 0.0f));
     zone["tag"] = "LevelFail";
@@ -475,6 +480,7 @@ class Writer {
     json water = object("Sea", glm::vec3(0, sea, midZ));
     water["components"].push_back(renderer({{"shape", "plane"}, {"size", json::array({kGroundSize, kGroundSize})}},
                                            {{"color", "#2a78b8d0"}, {"glossiness", 0.9}}));
+    makeMirror(water, kWaterReflectivity);
     root["children"].push_back(water);
     json zone = object("SeaSplash", glm::vec3(0, sea - 0.8f, midZ));
     zone["tag"] = "LevelFail";
@@ -504,6 +510,7 @@ class Writer {
       json water = object("Sea", glm::vec3(mid.x, waterY_, mid.z));
       water["components"].push_back(renderer({{"shape", "plane"}, {"size", json::array({kGroundSize, kGroundSize})}},
                                              {{"color", "#2a78b8d0"}, {"glossiness", 0.9}}));
+      makeMirror(water, kWaterReflectivity);
       root["children"].push_back(water);
       json zone = object("SeaSplash", glm::vec3(mid.x, waterY_ - 0.8f, mid.z));
       zone["tag"] = "LevelFail";
@@ -511,6 +518,36 @@ class Writer {
       root["children"].push_back(zone);
     }
     root["children"].push_back(LevelPlaceBuilder(spec_, *place_, groundTop_, waterY_).place());
+    return root;
+  }
+
+  // Mirrors: water surfaces and wet patches. The object goes on the "Water"
+  // layer (never drawn into a reflection, so one mirror does not show in
+  // another), its material turns to the Mirror shader, and a MirrorReflection
+  // draws what it reflects.
+  static void makeMirror(json& surface, float reflectivity) {
+    surface["layer"] = "Water";
+    for (json& c : surface["components"]) {
+      if (c["type"] != "MeshRenderer") continue;
+      c["material"]["shader"] = "Mirror";
+      c["material"]["reflectivity"] = reflectivity;
+    }
+    surface["components"].push_back({{"type", "MirrorReflection"}});
+  }
+
+  json puddles() const {
+    json root = object("Puddles", glm::vec3(0.0f));
+    for (std::size_t i = 0; i < spec_.puddles.size(); ++i) {
+      const LevelSpec::Puddle& p = spec_.puddles[i];
+      LevelSpec::Surface s = at(p.at + p.length / 2);
+      json patch =
+          object(str("Puddle_", i + 1), s.point + slopeRotation(s.slope) * glm::vec3(p.offset, kPuddleLift, 0.0f),
+                 slopeEuler(s.slope));
+      patch["components"].push_back(renderer({{"shape", "plane"}, {"size", json::array({p.width, p.length})}},
+                                             {{"color", "#3a4450e0"}, {"glossiness", 0.8}}));
+      makeMirror(patch, kPuddleReflectivity);
+      root["children"].push_back(patch);
+    }
     return root;
   }
 

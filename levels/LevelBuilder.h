@@ -22,6 +22,11 @@
 //   Finish      the finish gate and its trigger, tagged "Win"
 //   Scenery     meadow ground ("Ground"), or the sea: water, a "LevelFail"
 //               trigger below its surface and the sea bed
+//   Puddles     only when the level has some: wet patches on the track
+//
+// The sea, the pools' surfaces (unless a water item says "mirror": false)
+// and the puddles are mirrors: on the "Water" layer, with a Mirror material
+// and a MirrorReflection.
 #include <memory>
 #include <string>
 #include <vector>

@@ -36,7 +36,7 @@ class Reader {
     if (!doc.is_object()) fail("", "a level object", doc);
     keys(doc, "",
          {"name", "timeLimit", "scenery", "track", "start", "finish", "course", "characters", "audiences", "place",
-          "par", "trial"});
+          "par", "trial", "puddles"});
     level.name = std::filesystem::path(file_).stem().string();
     if (doc.contains("name")) {
       if (!doc["name"].is_string() || doc["name"].get<std::string>().empty()) fail("/name", "a name", doc["name"]);
@@ -99,6 +99,7 @@ class Reader {
         }
       }
     }
+    readPuddles(doc, level);
     for (const char* key : {"characters", "audiences"}) {
       if (!doc.contains(key)) continue;
       const json& list = doc[key];
@@ -121,6 +122,32 @@ class Reader {
   }
 
  private:
+  // "puddles": [{"at": m, "offset": m, "length": m, "width": m}, ...], each
+  // lying on the track (not over a gap).
+  void readPuddles(const json& doc, LevelSpec& level) const {
+    if (!doc.contains("puddles")) return;
+    const json& list = doc["puddles"];
+    if (!list.is_array()) fail("/puddles", "a list of puddles", list);
+    if (list.size() > LevelFile::kMaxPuddles) {
+      fail(str("/puddles/", LevelFile::kMaxPuddles), str("at most ", LevelFile::kMaxPuddles, " puddles"),
+           json(list.size()));
+    }
+    for (std::size_t i = 0; i < list.size(); ++i) {
+      const json& o = list[i];
+      const std::string ptr = str("/puddles/", i);
+      if (!o.is_object()) fail(ptr, "a puddle {\"at\": m, \"length\": m, \"width\": m}", o);
+      keys(o, ptr, {"at", "offset", "length", "width"});
+      if (!o.contains("at")) fail(ptr + "/at", "the distance along the track in metres", json());
+      LevelSpec::Puddle p;
+      p.at = number(o, ptr, "at", 0, 0, level.length(), "a distance along the track");
+      p.offset = number(o, ptr, "offset", 0, -20, 20, "a sideways offset in metres");
+      p.length = number(o, ptr, "length", 2, 0.3f, 30, "a length in metres");
+      p.width = number(o, ptr, "width", 1.2f, 0.3f, 20, "a width in metres");
+      if (level.surfaceAt(p.at + p.length / 2).gap) fail(ptr + "/at", "a puddle on the track, not over a gap", o["at"]);
+      level.puddles.push_back(p);
+    }
+  }
+
   [[noreturn]] void fail(const std::string& ptr, const std::string& expected, const json& got) const {
     throw Refused(str(file_, ": at ", ptr.empty() ? "/" : ptr, ": expected ", expected, ", got ",
                       got.is_null() ? std::string("nothing") : JsonText::shortDump(got)));
@@ -274,7 +301,8 @@ class Reader {
         }
         break;
       case Kind::Water:
-        keys(o, ptr, {"type", "at", "offset", "length", "width", "depth"});
+        keys(o, ptr, {"type", "at", "offset", "length", "width", "depth", "mirror"});
+        item.mirror = flag(o, ptr, "mirror", true);
         item.length = number(o, ptr, "length", 6, 0.5f, 200, "a length in metres");
         item.width = number(o, ptr, "width", 0, 0, 200, "a width in metres (0: the track's and 2 m each side)");
         item.depth = number(o, ptr, "depth", 1.2f, 0.2f, 20, "a depth below the track in metres");

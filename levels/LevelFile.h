@@ -29,7 +29,8 @@
 //       { "type": "bump",   "at": 55, "height": 0.12, "width": 0 }          width 0: the track's
 //       { "type": "hurdle", "at": 60, "size": [1.2, 0.6, 0.2], "loose": false }
 //       { "type": "coins",  "at": 10, "count": 5, "spacing": 2, "height": 0.9 }
-//       { "type": "water",  "at": 64, "length": 6, "width": 0, "depth": 1.2 }  below a gap
+//       { "type": "water",  "at": 64, "length": 6, "width": 0, "depth": 1.2, "mirror": true }  below a gap;
+//                           mirror: its surface mirrors (false: plain water)
 //       { "type": "mover",  "at": 80, "from": -2.5, "to": 2.5, "speed": 0.05,
 //                           "size": [1, 1, 1], "height": 0, "hurdle": true }  speed: m per frame at 60 fps, by game
 //                           time
@@ -42,6 +43,8 @@
 //     "place": { "sky": "evening", ... }   [none] sky, ground, edges and set pieces (levels/LevelScenery.h)
 //     "trial": { ... }                     [none] checkpoints, fail and brake zones, pick-ups,
 //                                          snow: levels/TrialFile.h
+//     "puddles": [ { "at": 30, "offset": 0, "length": 2, "width": 1.2 } ]  [[]] wet patches on the
+//                                          track that mirror (at most kMaxPuddles, none over a gap)
 //   }
 //
 // Limits, so that no file asks for unbounded work (the shipped levels use at
@@ -72,6 +75,7 @@ class LevelFile {
   static constexpr int kMaxCoins = 2000;
   static constexpr std::size_t kMaxCharacters = 200;
   static constexpr std::size_t kMaxAudiences = 50;
+  static constexpr std::size_t kMaxPuddles = 8;  // each visible one draws the scene once more
 
   struct Result {
     std::shared_ptr<const LevelSpec> spec;  // null when refused

@@ -65,6 +65,15 @@ struct LevelSpec {
     bool loose = false;   // hurdle: a light body the bicycle can knock over
     bool table = true;    // jump: the span between kicker and landing is a flat top, not open
     bool active = false;  // orbit camera: switched on when the level starts
+    bool mirror = true;   // water: its surface mirrors the sky, the rider and the course
+  };
+
+  // A wet patch lying on the track: a mirror, nothing the bicycle feels.
+  struct Puddle {
+    float at = 0.0f;      // m along the track: where the patch starts
+    float offset = 0.0f;  // m sideways
+    float length = 2.0f;  // m along the track
+    float width = 1.2f;   // m across
   };
 
   // A point of the track surface.
@@ -104,6 +113,7 @@ struct LevelSpec {
   float finishAt = 0.0f;
   std::vector<Segment> track;
   std::vector<Item> course;
+  std::vector<Puddle> puddles;
   nlohmann::json characters = nlohmann::json::array();
   nlohmann::json audiences = nlohmann::json::array();
   std::shared_ptr<const LevelScenery> place;  // null: the plain look of `scenery`

@@ -66,6 +66,11 @@ bool GlBackend::init(std::string& why) {
   for (const char* cpu : {"llvmpipe", "softpipe", "swrast", "SWR"}) {
     if (rendererName.find(cpu) != std::string::npos) software_ = true;
   }
+  // A render texture is both a texture and a renderbuffer's size.
+  GLint textureMax = 0, renderbufferMax = 0;
+  glGetIntegerv(GL_MAX_TEXTURE_SIZE, &textureMax);
+  glGetIntegerv(GL_MAX_RENDERBUFFER_SIZE, &renderbufferMax);
+  if (textureMax > 0 && renderbufferMax > 0) maxTextureSize_ = std::min(textureMax, renderbufferMax);
   // The unlit variant now, so a fault in the shared source stops the start;
   // the others follow on first use.
   if (litVariant(0, PassSetup{}) == nullptr) {
@@ -482,6 +487,7 @@ void GlBackend::drawSky(const PassSetup& pass) {
   glDisable(GL_CULL_FACE);
   useProgram(sky_);
   sky_.set("uInvViewProj", glm::inverse(pass.projection * pass.view));
+  sky_.set("uForward", -glm::vec3(glm::inverse(pass.view)[2]));
   sky_.set("uZenith", s.zenith);
   sky_.set("uHorizon", s.horizon);
   sky_.set("uGround", s.ground);

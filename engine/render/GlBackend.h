@@ -38,6 +38,7 @@ class GlBackend : public RenderBackend {
   bool drawsPixels() const override { return true; }
   // Mesa's llvmpipe, softpipe or swrast: every pixel is drawn on the CPU.
   bool softwareRasterizer() const override { return software_; }
+  int maxTextureSize() const override { return maxTextureSize_; }
   void beginFrame(glm::ivec2 drawableSize) override;
   void renderShadowMap(const ShadowSetup& shadow) override;
   void drawPass(const PassSetup& pass) override;
@@ -83,6 +84,7 @@ class GlBackend : public RenderBackend {
   std::uint64_t context_ = 0;
   glm::ivec2 drawable_{1};
   bool software_ = false;
+  int maxTextureSize_ = 8192;  // pixels, from GL at start
   std::array<LitVariant, kLitVariants> lit_;
   int shadowTaps_ = 9;            // the lit variants' shadow lookups (QualitySettings when first built)
   std::uint64_t passSerial_ = 0;  // counts drawPass calls

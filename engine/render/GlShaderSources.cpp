@@ -210,6 +210,7 @@ void main() {
 const char* const kSkyFragment = R"(#version 330 core
 in vec2 vNdc;
 uniform mat4 uInvViewProj;
+uniform vec3 uForward;
 uniform vec3 uZenith;
 uniform vec3 uHorizon;
 uniform vec3 uGround;
@@ -225,6 +226,9 @@ void main() {
   vec4 a = uInvViewProj * vec4(vNdc, -1.0, 1.0);
   vec4 b = uInvViewProj * vec4(vNdc, 1.0, 1.0);
   vec3 dir = normalize(b.xyz / b.w - a.xyz / a.w);
+  // An oblique near plane (a mirror's reflection) tilts the far plane, which
+  // can then cross a pixel's ray behind the eye: every ray seen runs forward.
+  if (dot(dir, uForward) < 0.0) dir = -dir;
   float y = dir.y;
   vec3 sky = mix(uHorizon, uZenith, pow(clamp(y, 0.0, 1.0), uExponent));
   vec3 ground = mix(uHorizon, uGround, smoothstep(0.0, 0.08, -y));

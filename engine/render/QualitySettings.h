@@ -11,6 +11,13 @@
 // shadowFilterTaps: filtered shadow-map lookups per shadowed pixel, 9 (a
 // 3×3 pattern, softest) or 4 (2×2, a little harder edged).
 // antiAliasing: multisampling of what cameras draw on the screen.
+// reflectionTextureSize: the largest square texture, in pixels, a planar
+// mirror draws its reflection into (each visible mirror draws the scene once
+// more per camera, so on a software rasteriser it stays small).
+// reflectionInterval: frames between two reflection renders of a mirror for
+// one camera (1: every frame); in between the mirror shows the last one.
+// maxTextureSize: the largest texture the GPU takes (set by the GL backend
+// when it starts; RenderTexture::kMaxSize headless).
 //
 // Two sets of defaults: a GPU's, and a software rasteriser's (Mesa's
 // llvmpipe draws every pixel on the CPU). The renderer sets
@@ -34,6 +41,9 @@ class QualitySettings {
   static inline int anisotropicFiltering = 8;  // 1 turns it off
   // Samples per pixel on the screen (0 or 1: none; capped by the GPU).
   static inline int antiAliasing = 4;
+  static inline int reflectionTextureSize = 1024;
+  static inline int reflectionInterval = 1;
+  static inline int maxTextureSize = 8192;
 
   // The defaults for the current softwareRasterizer.
   static void reset() {
@@ -44,6 +54,8 @@ class QualitySettings {
     shadowFilterTaps = softwareRasterizer ? 4 : 9;
     anisotropicFiltering = softwareRasterizer ? 1 : 8;
     antiAliasing = softwareRasterizer ? 0 : 4;
+    reflectionTextureSize = softwareRasterizer ? 256 : 1024;
+    reflectionInterval = softwareRasterizer ? 2 : 1;
   }
 };
 

@@ -105,6 +105,8 @@ class RenderBackend {
   // True when pixels are drawn on the CPU (Mesa's llvmpipe): the renderer
   // then starts from QualitySettings' cheaper software defaults.
   virtual bool softwareRasterizer() const { return false; }
+  // The largest texture (and render target) side the GPU takes, pixels.
+  virtual int maxTextureSize() const { return 8192; }
   virtual void beginFrame(glm::ivec2 drawableSize) = 0;
   virtual void renderShadowMap(const ShadowSetup& shadow) = 0;
   virtual void drawPass(const PassSetup& pass) = 0;

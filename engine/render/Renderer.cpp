@@ -66,6 +66,7 @@ Renderer::Renderer(std::unique_ptr<RenderBackend> backend, SdlPlatform* platform
   RenderSettings::reset();
   QualitySettings::softwareRasterizer = backend_->softwareRasterizer();
   QualitySettings::reset();
+  QualitySettings::maxTextureSize = backend_->maxTextureSize();
   invertCulling_ = false;
   defaultMaterial_ = std::make_shared<Material>("Standard");
   defaultMaterial_->name = "Default";

@@ -164,7 +164,8 @@ TEST(GameManagerStartTest, TheCatalogueKeepsFifteenSlotsPerSetAndNamesTheMissing
   EXPECT_TRUE(t.log.contains("SeaTracks: no level file for slots 04, 05", "LEVEL"));
   EXPECT_TRUE(t.log.contains("FunMode: no level file for slots 04, 05", "LEVEL"));
   // Levels that do not ride are not built: their roots stay empty.
-  EXPECT_EQ(t.world().findObject("Levels/FunMode/02")->transform()->childCount(), 5);
+  // (StartPoint, Track, Course, Finish, Scenery and, for its wet patches, Puddles.)
+  EXPECT_EQ(t.world().findObject("Levels/FunMode/02")->transform()->childCount(), 6);
   GameObject* other = nullptr;
   t.world().forEachObject(
       [&](GameObject& o) {

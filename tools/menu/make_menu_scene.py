@@ -109,6 +109,31 @@ def back_button(screen, index):
                   GREY, anchor=(0, 0))
 
 
+# Sharing from the title: a Share button in the column (ShareAppLink: the
+# text to the clipboard, a picture of the moment to the pictures folder) and
+# the notice at the bottom that says what it did.
+def share_entry(screen):
+    return ("Share", "Share", [call(f"{screen}/Card/Buttons/Share", "ShareAppLink.shareText")], BLUE)
+
+
+def attach_share(screen, buttons):
+    for b in buttons:
+        if b["name"] == "Share":
+            b["components"].append({
+                "type": "ShareAppLink", "subject": "Freewheel, a bicycle riding game",
+                "body": "Ride, hop and flip a bicycle to the finish in Freewheel: "
+                        "https://play.google.com/store/apps/details?id=com.tarnvik.freewheel",
+                "notice": f"{screen}/ShareNotice/Line#Text", "noticePanel": f"{screen}/ShareNotice"})
+
+
+def share_notice():
+    notice = obj("ShareNotice", [rect((0.5, 0), pivot=(0.5, 0), pos=(0, 150), size=(1300, 110)),
+                                 image("#000000b0", False)],
+                 [obj("Line", [full(), text("", 30, WHITE)])], active=False)
+    notice["children"][0]["components"][0]["sizeDelta"] = [-40, 0]
+    return notice
+
+
 def title_screen():
     p = "Canvas/Title"
     col = [("Play", "Play", [call("MenuController", "MenuController.SetScreens", 1)], GREEN),
@@ -116,13 +141,16 @@ def title_screen():
            ("Settings", "Settings", [call("MenuController", "MenuController.SetScreens", 4)], GREY),
            ("MoreGames", "More games", [call("MenuController", "MenuController.MoreGame")], GREY),
            ("RateUs", "Rate us", [call("MenuController", "MenuController.RateUs")], GREY),
+           share_entry(p),
            ("Quit", "Quit", [call(f"{p}/QuitConfirm", "GameObject.SetActive", True)], "#b3473b")]
     buttons = []
+    step, card_height = (88, 860) if len(col) <= 6 else (80, 940)  # seven buttons: closer, on a taller card
     for i, (n, cap, clicks, color) in enumerate(col):
         big = i == 0
-        buttons.append(button(n, (0, 170 - i * 88 - (20 if i else 0)), (480, 100 if big else 74), cap, clicks,
+        buttons.append(button(n, (0, 170 - i * step - (20 if i else 0)), (480, 100 if big else 70), cap, clicks,
                               color, font=54 if big else 40))
-    card = obj("Card", [rect((0, 0.5), pivot=(0, 0.5), pos=(110, -20), size=(640, 860)), image(CARD, False)], [
+    attach_share(p, buttons)
+    card = obj("Card", [rect((0, 0.5), pivot=(0, 0.5), pos=(110, -20), size=(640, card_height)), image(CARD, False)], [
         obj("Title", [rect((0, 1), (1, 1), (0.5, 1), (0, -40), (0, 150)), text("Freewheel", 96, WHITE, bold=True)]),
         obj("Tagline", [rect((0, 1), (1, 1), (0.5, 1), (0, -175), (0, 50)),
                         text("Ride, hop and flip to the finish", 32, "#c9d2de")]),
@@ -141,7 +169,7 @@ def title_screen():
     ], active=False)
     return obj("Title", [full(), navigator(p, [call(f"{p}/QuitConfirm", "GameObject.SetActive", True)],
                                            f"{p}/Card/Buttons/Play")],
-               [card, coin_badge(p), quit_card, frame()])
+               [card, coin_badge(p), share_notice(), quit_card, frame()])
 
 
 def mode_screen():
@@ -412,6 +440,16 @@ def setting_choices(screen):
     out.append(obj("Pads", [rect(pos=(0, -300), size=(1300, 60)), text("", 32, "#e8edf3"),
                             {"type": "PadList", "caption": f"{screen}/Pads#Text"}]))
     return out
+def mirror_deck():
+    """The turntable's polished top: a thin disc on the plinth inside the gold
+    ring that mirrors the bicycle on show (layer 4, "Water": never drawn into
+    a reflection itself). Its plane is the disc's centre plus the clip offset,
+    so the reflection meets the bicycle's tyres on the top face."""
+    return {"name": "Deck", "layer": "Water", "position": [0, 0.181, 0],
+            "components": [
+                {"type": "MeshRenderer", "mesh": {"shape": "cylinder", "radius": 1.22, "height": 0.002, "segments": 48},
+                 "material": {"shader": "Mirror", "color": "#2c333d", "glossiness": 0.6, "reflectivity": 0.45}},
+                {"type": "MirrorReflection", "m_ClipPlaneOffset": 0.001}]}
 
 
 def world_objects():
@@ -445,6 +483,7 @@ def world_objects():
                       "components": [{"type": "BoxCollider", "size": [2.4, 1.5, 2.4]}]},
                      mesh("Plinth", "cylinder", (0, 0.09, 0), "#2c333d", radius=1.3, height=0.18, segments=48),
                      mesh("PlinthRing", "torus", (0, 0.18, 0), GOLD, radius=1.26, tube=0.03, segments=64, sides=8),
+                     mirror_deck(),
                  ] + slots}
     return [
         {"name": "Environment", "components": [{
