@@ -240,7 +240,7 @@ def make(clock_table):
 
     complete_src = canvas_src["Complete"]
     reward = copy.deepcopy(next(c for c in complete_src["children"][0]["children"] if c["name"] == "Reward"))
-    reward["components"][0]["anchoredPosition"] = [0, -170]
+    reward["components"][0]["anchoredPosition"] = [0, -260]  # under the message, clear of it
     complete = card("Complete", "Trial complete!", "#2fb36b", [
         text("Message", "Beat the clock. The next trial is open.", 32, (0, 190), colour="#c9d2de"),
         reward,
