@@ -7,6 +7,7 @@
 #include "bike/camSwitcher.h"
 #include "bike/keyboardControls.h"
 #include "common/PrefKeys.h"
+#include "common/RemoteSwitches.h"
 #include "engine/audio/AudioListener.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/core/Log.h"
@@ -28,11 +29,7 @@ void show(const Ref<GameObject>& o, bool on) {
 
 }  // namespace
 
-bool Respawn::videoRespawnAllowed() {
-  // The remote switch for the respawn video offer goes here; until it comes
-  // the offer is always made.
-  return true;
-}
+bool Respawn::videoRespawnAllowed() { return RemoteSwitches::respawnOnRewarded(); }
 
 void Respawn::onEnable() {
   if (circlebar) circlebar->setFillAmount(0.0f);
@@ -57,6 +54,8 @@ void Respawn::onDisable() {
 
 void Respawn::update() {
   if (!armed_) return;
+  // A stopped game (a rewarded video over the panel, or the pause) holds the ring.
+  if (Time::timeScale() == 0.0f) return;
   ringElapsed_ += static_cast<double>(Time::unscaledDeltaTime());
   const double steps = std::floor(ringElapsed_ / static_cast<double>(kRingSeconds) * kRingSteps);
   const float fill = static_cast<float>(std::min(steps, static_cast<double>(kRingSteps)) / kRingSteps);

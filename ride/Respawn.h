@@ -7,7 +7,9 @@
 // controller, the crashed bicycle, the camera rig), the listener silenced.
 // The ring takes kRingSeconds of real time whatever the frame rate and time
 // scale: one step a frame, each the frame's share of the real time, in
-// quantums of 0.001 (1000 steps in all). A full ring hides the in-ride
+// quantums of 0.001 (1000 steps in all). The ring holds while the time scale
+// is exactly 0: a rewarded video plays over the panel with the game stopped,
+// and the offer must still be open when it ends. A full ring hides the in-ride
 // controls, shows the fail panel, silences the ride music, hides this panel.
 // Every way out (respawn, fail panel, Home) gives the listener back the
 // stored volume.
@@ -63,7 +65,7 @@ class Respawn : public Component {
   void ReSpwanOnVideo();
 
   bool isArmed() const { return armed_; }
-  // Whether the panel offers a video respawn (the one place for a remote switch).
+  // Whether the panel offers a video respawn: the remote `isRespawnOnRewarded`.
   static bool videoRespawnAllowed();
 
   static void describe(Reflect<Respawn>& r);

@@ -1,5 +1,6 @@
 #include "services/ServicesRegistration.h"
 
+#include "common/RemoteSwitches.h"
 #include "engine/core/TypeRegistry.h"
 #include "services/AnalyticsSender.h"
 #include "services/FirebaseRemote.h"
@@ -14,6 +15,7 @@ void registerServicesComponents() {
   r.add<FirebaseRemote>("FirebaseRemote");
   r.add<FirebaseStarter>("FirebaseStarter");
   r.add<AnalyticsSender>("AnalyticsSender");
+  RemoteSwitches::connectRespawnOnRewarded(&FirebaseRemote::respawnOnRewarded);
 }
 
 }  // namespace fw

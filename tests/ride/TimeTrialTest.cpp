@@ -207,7 +207,7 @@ TEST(TimeTrialTest, AVideoRespawnNeedsARequestAndGrantsOncePerVideo) {
   t.frame(3);
   t.respawn()->ResPawnPlayer_OnVideo();  // no video was asked for
   EXPECT_EQ(t.bike(), fallen);
-  pressButton(t, "Canvas/Respawn/Card/Video");
+  t.respawn()->ReSpwanOnVideo();  // the offer's request (its button also shows the video)
   EXPECT_EQ(Prefs::getInt(PrefKeys::kRespawn), 1);
   const float left = t.timer()->time;
   ASSERT_NE(t.world().findWithTag("Ragdoll"), nullptr) << "the fallen rider's ragdoll";

@@ -50,6 +50,16 @@ def button(name, label, calls, pos, size=(520, 96), colour="#3d8bf2", anchor=(0.
                                           "color": WHITE, "bold": True}])])
 
 
+def video_button(name, label, path, reward, ask, grant, pos):
+    """An offer button that asks for a rewarded video: the click writes the
+    offer's request marker (`ask`), then shows the video; a video watched to
+    its end calls `grant` on the offer (target, method)."""
+    b = button(name, label, [ask, (path, "RewardedVideoButton.Show")], pos)
+    b["components"].append({"type": "RewardedVideoButton", "whichReward": reward,
+                            "onGranted": [{"target": grant[0], "method": grant[1]}]})
+    return b
+
+
 def card(name, title, header_colour, children, size=(860, 700), extra=None, active=False):
     header = node("Header", [rect((0, 1), (1, 1), (0.5, 1), (0, 0), (0, 130)), {"type": "Image", "color": header_colour}],
                   [node("Title", [full(), {"type": "Text", "text": title, "fontSize": 60, "alignment": "MiddleCenter",
@@ -203,7 +213,9 @@ def make(clock_table):
                                      "fillMethod": "Radial360", "fillAmount": 0}])]),
         button("Coins", "Respawn: 5000 coins", [("Canvas/Respawn", "Respawn.ResPawnPlayer_OnCoins")], (0, -130),
                colour="#2fb36b"),
-        button("Video", "Respawn: watch a video", [("Canvas/Respawn", "Respawn.ReSpwanOnVideo")], (0, -240)),
+        video_button("Video", "Respawn: watch a video", "Canvas/Respawn/Card/Video", "levelrespawn",
+                     ("Canvas/Respawn", "Respawn.ReSpwanOnVideo"), ("Canvas/Respawn", "Respawn.ResPawnPlayer_OnVideo"),
+                     (0, -240)),
     ], extra=[{"type": "Respawn", "circlebar": "Canvas/Respawn/Card/Ring/Fill#Image",
                "levelFailPanel": "Canvas/Fail", "RespawnPosition": "RespawnPoint",
                "player": [f"BicycleTemplates/{n}" for n in BIKE_TEMPLATES],
@@ -213,8 +225,9 @@ def make(clock_table):
         text("Message", "Buy 120 more seconds and ride on", 34, (0, 190), colour="#c9d2de"),
         button("Coins", "+120 s: 5000 coins", [("Canvas/Play/Clock", "Timer1.GetExtraTime_OnCoins")], (0, 60),
                colour="#2fb36b"),
-        button("Video", "+120 s: watch a video", [("Canvas/Play/Clock", "Timer1.GetExtraTime_OnVideo_Call")],
-               (0, -50)),
+        video_button("Video", "+120 s: watch a video", "Canvas/TimeUp/Card/Video", "timer",
+                     ("Canvas/Play/Clock", "Timer1.GetExtraTime_OnVideo_Call"),
+                     ("Canvas/Play/Clock", "Timer1.GetExtraTime_OnVideo"), (0, -50)),
         button("Replay", "Restart the trial", [(GC, "GameController.ReplayBUtton")], (0, -160), colour="#6c7686"),
         button("Home", "Menu", [(GC, "GameController.HomeButton")], (0, -260), colour="#6c7686"),
     ], size=(820, 760))
@@ -227,7 +240,7 @@ def make(clock_table):
 
     complete_src = canvas_src["Complete"]
     reward = copy.deepcopy(next(c for c in complete_src["children"][0]["children"] if c["name"] == "Reward"))
-    reward["components"][0]["anchoredPosition"] = [0, -170]
+    reward["components"][0]["anchoredPosition"] = [0, -260]  # under the message, clear of it
     complete = card("Complete", "Trial complete!", "#2fb36b", [
         text("Message", "Beat the clock. The next trial is open.", 32, (0, 190), colour="#c9d2de"),
         reward,
