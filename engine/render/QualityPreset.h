@@ -7,9 +7,10 @@
 //   Low     1024-texel shadows, no multisampling, 256-texel reflections
 //   Medium  2048-texel shadows, 2 samples, 512-texel reflections
 //   High    4096-texel shadows, 4 samples, 1024-texel reflections
-// apply() makes a preset current and writes its shadow size and samples into
-// QualitySettings: the shadow map takes its size when it is made (the next
-// ride or menu scene), the samples when the screen's buffers are.
+// apply() makes a preset current and writes its shadow size, samples and
+// reflection size into QualitySettings: the shadow map takes its size when
+// it is made (the next ride or menu scene), the samples when the screen's
+// buffers are, a mirror its reflection size at its next render.
 #include "engine/render/QualitySettings.h"
 
 namespace fw {
@@ -47,6 +48,7 @@ struct QualityPreset {
     }
     QualitySettings::shadowResolution = preset.shadowResolution;
     QualitySettings::antiAliasing = preset.antiAliasing;
+    QualitySettings::reflectionTextureSize = preset.reflectionSize;
   }
 
  private:

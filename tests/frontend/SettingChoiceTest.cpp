@@ -62,10 +62,12 @@ TEST_F(SettingChoiceTest, TheQualityChoiceSetsShadowsSamplesAndReflectionsAtOnce
   EXPECT_EQ(QualitySettings::shadowResolution, 1024);
   EXPECT_EQ(QualitySettings::antiAliasing, 0);
   EXPECT_EQ(QualityPreset::current().reflectionSize, 256);
+  EXPECT_EQ(QualitySettings::reflectionTextureSize, 256) << "what a mirror reads";
   quality->Next();
   quality->Next();  // High
   EXPECT_EQ(QualitySettings::shadowResolution, 4096);
   EXPECT_EQ(QualityPreset::current().reflectionSize, 1024);
+  EXPECT_EQ(QualitySettings::reflectionTextureSize, 1024);
   quality->Next();  // Auto: the renderer's own defaults again
   EXPECT_EQ(QualitySettings::shadowResolution, 2048);
   EXPECT_EQ(QualityPreset::current().level, QualityPreset::Level::Auto);
