@@ -295,7 +295,7 @@ int Application::startUp() {
   SceneManager& scenes = world_->scenes();
   scenes.setBuildList(BuildList::scenes());
   bool loaded = options_.ride                 ? scenes.loadScene(rideScene())
-                 : replay_                     ? scenes.loadScene(kRideScene)
+                : replay_                     ? scenes.loadScene(kRideScene)
                 : options_.sceneIndex         ? scenes.loadScene(*options_.sceneIndex)
                 : !options_.sceneName.empty() ? scenes.loadScene(options_.sceneName)
                                               : scenes.loadScene(kDefaultStartScene);
