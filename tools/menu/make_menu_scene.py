@@ -361,12 +361,12 @@ def watch_video_button(p):
 
 def volume_slider(name, pos, binding):
     """One volume slider (0..1) of the settings card; moving it calls `binding` with its value."""
-    return obj(name, [rect(pos=pos, size=(560, 50)), {"type": "Slider", "onValueChanged": [binding]}], [
+    return obj(name, [rect(pos=pos, size=(560, 40)), {"type": "Slider", "onValueChanged": [binding]}], [
         obj("Background", [rect((0, 0.3), (1, 0.7), size=(0, 0)), image("#2a3340")]),
         obj("Fill Area", [rect((0, 0.3), (1, 0.7), size=(-40, 0))], [
             obj("Fill", [rect((0, 0), (0, 1), size=(0, 0)), image(GREEN)])]),
         obj("Handle Slide Area", [rect((0, 0), (1, 1), size=(-40, 0))], [
-            obj("Handle", [rect((0, 0), (0, 1), size=(44, 20)), image(WHITE)])]),
+            obj("Handle", [rect((0, 0), (0, 1), size=(40, 8)), image(WHITE)])]),
     ])
 
 
