@@ -26,11 +26,10 @@ void MenuController::start() {
   Time::setTimeScale(1.0f);
   AudioListener::setPause(false);
   const float volume = Prefs::getFloat(PrefKeys::kMasterVolume, PrefKeys::kMasterVolumeDefault);
-  // A time trial sets the master volume on the listener and its respawn offer
-  // silences it; the menu puts its master volume on its music source, so the
-  // listener goes back to full here (never silent, never applied twice).
-  AudioListener::setVolume(1.0f);
-  if (AudioSource* source = audioSource.get()) source->volume = volume;
+  // The master volume is the listener's, as in a ride (a ride's respawn offer
+  // may have left it silent): music and effects keep their own stored levels
+  // on their sources, so the heard level is master x music (or x effects).
+  AudioListener::setVolume(volume);
   SetSlider();
   showBalance();
 }
@@ -73,7 +72,7 @@ void MenuController::AdjustVolume() {
     return;
   }
   const float v = slider->value();
-  if (AudioSource* source = audioSource.get()) source->volume = v;
+  AudioListener::setVolume(v);
   Prefs::setFloat(PrefKeys::kMasterVolume, v);
 }
 

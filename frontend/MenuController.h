@@ -7,8 +7,9 @@
 // controller sets the time scale to 1 and un-pauses the audio listener (a
 // ride left while paused or after its end comes back to a running menu),
 // then applies the stored master volume ("Volume", float, default 1.0) to
-// its audio source and its slider. Moving the slider (AdjustVolume) applies
-// and stores the value.
+// the audio listener and its slider. Moving the slider (AdjustVolume) applies
+// and stores the value. `audioSource` (the menu music) keeps the music volume
+// the sound manager gives it.
 //
 // The store links open StoreLink's pages on `storeHost` (default
 // play.google.com; FREEWHEEL_STORE_HOST overrides it) for the maker

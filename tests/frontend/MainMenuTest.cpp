@@ -9,6 +9,9 @@
 #include <gtest/gtest.h>
 
 #include "common/PrefKeys.h"
+#include "common/SoundsManager.h"
+#include "engine/audio/AudioListener.h"
+#include "engine/audio/AudioSource.h"
 #include "engine/core/Time.h"
 #include "engine/core/Transform.h"
 #include "engine/input/InputSystem.h"
@@ -77,11 +80,37 @@ TEST(MainMenuTest, FirstStartShowsTheTitleWithFullVolumeAndARunningClock) {
   EXPECT_TRUE(findAny(m.t, "Canvas/Title")->activeSelf());
   EXPECT_FALSE(findAny(m.t, "Canvas/Modes")->activeSelf());
   EXPECT_FLOAT_EQ(m.menu->volumeSlider->value(), 1.0f);
-  EXPECT_FLOAT_EQ(m.menu->audioSource->volume, 1.0f);
-  // The slider stores the master volume.
+  EXPECT_FLOAT_EQ(AudioListener::volume(), 1.0f);
+  // The slider stores the master volume and applies it to the listener.
   m.menu->volumeSlider->setValue(0.25f);
   EXPECT_FLOAT_EQ(Prefs::getFloat(PrefKeys::kMasterVolume, 1.0f), 0.25f);
-  EXPECT_FLOAT_EQ(m.menu->audioSource->volume, 0.25f);
+  EXPECT_FLOAT_EQ(AudioListener::volume(), 0.25f);
+}
+
+TEST(MainMenuTest, SettingsScreenVolumeSlidersShowStoreAndApplyTheirVolumes) {
+  Menu m;
+  Prefs::setFloat(PrefKeys::kVolumeMusic, 0.4f);
+  Prefs::setFloat(PrefKeys::kVolumeSfx, 0.6f);
+  Prefs::setFloat(PrefKeys::kMasterVolume, 0.8f);
+  ASSERT_TRUE(m.t.loadScene("MainMenu"));  // the menu again, as after a ride
+  m.t.frame();
+  m.menu = m.t.world().findObjectOfType<MenuController>();
+  EXPECT_FLOAT_EQ(AudioListener::volume(), 0.8f);
+  m.menu->SetScreens(4);  // settings: its panel fills the sliders from the store
+  m.t.frame();
+  Slider* music = findAny(m.t, "Canvas/Settings/Card/Music")->getComponent<Slider>();
+  Slider* effects = findAny(m.t, "Canvas/Settings/Card/Effects")->getComponent<Slider>();
+  EXPECT_FLOAT_EQ(music->value(), 0.4f);
+  EXPECT_FLOAT_EQ(effects->value(), 0.6f);
+  EXPECT_FLOAT_EQ(m.menu->volumeSlider->value(), 0.8f);
+  EXPECT_FLOAT_EQ(m.menu->audioSource->volume, 0.4f);  // the menu music plays at the music volume
+  music->setValue(0.1f);
+  effects->setValue(0.2f);
+  EXPECT_FLOAT_EQ(Prefs::getFloat(PrefKeys::kVolumeMusic, 1.0f), 0.1f);
+  EXPECT_FLOAT_EQ(Prefs::getFloat(PrefKeys::kVolumeSfx, 1.0f), 0.2f);
+  EXPECT_FLOAT_EQ(m.menu->audioSource->volume, 0.1f);
+  EXPECT_FLOAT_EQ(SoundsManager::effectVolume(), 0.2f);
+  EXPECT_FLOAT_EQ(AudioListener::volume(), 0.8f);  // master untouched by the other two
 }
 
 TEST(MainMenuTest, ModeButtonsRebuildTheLevelsFromThatModesProgress) {

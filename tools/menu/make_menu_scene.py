@@ -359,24 +359,38 @@ def watch_video_button(p):
     return b
 
 
-def settings_screen():
-    p = "Canvas/Settings"
-    slider = obj("Volume", [rect(pos=(0, 0), size=(800, 60)),
-                            {"type": "Slider", "onValueChanged": [call("MenuController", "MenuController.AdjustVolume")]}], [
+def volume_slider(name, pos, binding):
+    """One volume slider (0..1) of the settings card; moving it calls `binding` with its value."""
+    return obj(name, [rect(pos=pos, size=(560, 40)), {"type": "Slider", "onValueChanged": [binding]}], [
         obj("Background", [rect((0, 0.3), (1, 0.7), size=(0, 0)), image("#2a3340")]),
         obj("Fill Area", [rect((0, 0.3), (1, 0.7), size=(-40, 0))], [
             obj("Fill", [rect((0, 0), (0, 1), size=(0, 0)), image(GREEN)])]),
         obj("Handle Slide Area", [rect((0, 0), (1, 1), size=(-40, 0))], [
-            obj("Handle", [rect((0, 0), (0, 1), size=(44, 20)), image(WHITE)])]),
+            obj("Handle", [rect((0, 0), (0, 1), size=(40, 8)), image(WHITE)])]),
     ])
+
+
+def settings_screen():
+    p = "Canvas/Settings"
+    # Master goes on the listener (MenuController); music and effects are the
+    # sound manager's stored volumes, filled from the store by AudioPanel.
+    rows = [("Volume", "Master", 95, call("MenuController", "MenuController.AdjustVolume")),
+            ("Music", "Music", 20, call("SoundsManager", "SoundsManager.Music_VolumeChanged")),
+            ("Effects", "Effects", -55, call("SoundsManager", "SoundsManager.SFX_VolumeChanged"))]
+    card = []
+    for name, label, y, binding in rows:
+        card.append(obj(f"{name}Label", [rect(pos=(-315, y), size=(200, 50)), text(label, 36, bold=True,
+                                                                                 align="MiddleLeft")]))
+        card.append(volume_slider(name, (105, y), binding))
     return obj("Settings", [full(), navigator(p, [call("MenuController", "MenuController.SetScreens", 0)],
                                               f"{p}/Card/Volume")], [
         heading("Settings"),
-        obj("Card", [rect(pos=(-470, 210), size=(900, 300)), image(CARD, False)], [
-            obj("Caption", [rect((0, 1), (1, 1), (0.5, 1), (0, -40), (0, 70)), text("Master volume", 48, bold=True)]),
-            slider,
-            obj("Hint", [rect((0, 0), (1, 0), (0.5, 0), (0, 40), (-60, 60)),
-                         text("Arrows / d-pad move, Enter / A presses, Esc / B goes back", 30, "#c9d2de")]),
+        obj("Card", [rect(pos=(-470, 210), size=(900, 300)), image(CARD, False),
+                     {"type": "AudioPanel", "fxSlider": f"{p}/Card/Effects#Slider",
+                      "musicSlider": f"{p}/Card/Music#Slider"}], [
+            *card,
+            obj("Hint", [rect((0, 0), (1, 0), (0.5, 0), (0, 20), (-60, 50)),
+                         text("Arrows / d-pad move, Enter / A presses, Esc / B goes back", 28, "#c9d2de")]),
         ]),
         privacy_card(p), back_button(p, 0), *setting_choices(p), frame(),
     ], active=False)
