@@ -1,0 +1,56 @@
+#pragma once
+// Merges the meshes of static renderers (MeshRenderer::isStatic: objects
+// that never move) into one mesh per material and spatial chunk, with the
+// vertices baked into world space, normals turned by each object's normal
+// matrix and the material's tiling baked into the texture coordinates. The
+// Renderer draws and shadow-casts a chunk instead of its sources, culled per
+// chunk by the camera's frustum, the fog and the layer mask.
+//
+// Rules: static objects are static. A source that moves after the batches
+// were built keeps being drawn where it was. A source that is disabled,
+// deactivated or destroyed unregisters, and the Renderer rebuilds the
+// batches before its next frame, so its part disappears. Batched objects get
+// no onWillRenderObject calls: mark static only objects without render hooks.
+// Only opaque materials are batched; transparent ones stay per object.
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "engine/core/HandleTable.h"
+#include "engine/render/BoundsMath.h"
+
+namespace fw {
+
+class Material;
+class Mesh;
+class MeshRenderer;
+
+class StaticBatcher {
+ public:
+  // Side of a chunk's square cell on the ground, metres.
+  static constexpr float kChunkSize = 40.0f;
+
+  struct Batch {
+    std::shared_ptr<Mesh> mesh;
+    std::shared_ptr<Material> material;  // a copy of the sources' look, tiling 1, offset 0
+    Bounds bounds = BoundsMath::empty();
+    int layer = 0;
+    bool castShadows = true;
+    bool receiveShadows = true;
+    std::vector<HandleId> sources;  // the renderers merged into it
+  };
+
+  // Whether the renderer can go into a batch: static, enabled in an active
+  // object, a drawable mesh and only opaque non-particle materials.
+  static bool batchable(const MeshRenderer& renderer);
+
+  // Forgets the old batches and merges every batchable renderer of the list.
+  void build(const std::vector<MeshRenderer*>& renderers);
+  const std::vector<Batch>& batches() const { return batches_; }
+  void clear() { batches_.clear(); }
+
+ private:
+  std::vector<Batch> batches_;
+};
+
+}  // namespace fw
