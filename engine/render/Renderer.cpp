@@ -236,6 +236,8 @@ void Renderer::reportTimes(World& world, std::chrono::steady_clock::time_point s
   FrameTimers& timers = world.frameTimers();
   timers.move(FrameTimers::kPresent, FrameTimers::kCulling, cullTime_);
   timers.move(FrameTimers::kPresent, FrameTimers::kDrawing, total - cullTime_);
+  timers.drawCalls = stats_.drawCalls;
+  timers.shadowCasters = stats_.shadowCasters;
   cullTime_ = {};
 }
 
