@@ -255,17 +255,21 @@ void Renderer::rebuildStaticBatches() {
     if (mr != nullptr && mr->isStatic) staticScratch_.push_back(mr);
   }
   batcher_.build(staticScratch_);
+  std::size_t merged = 0;
   for (const StaticBatcher::Batch& b : batcher_.batches()) {
     for (HandleId id : b.sources) {
       if (Renderable* r = resolve<Renderable>(id)) r->batched_ = true;
     }
+    merged += b.sources.size();
   }
+  Log::info("RENDER", str("static batches: ", batcher_.batches().size(), " chunks from ", merged, " of ",
+                          staticScratch_.size(), " static renderers (", renderables_.size(), " renderers)"));
   staticScratch_.clear();
 }
 
 void Renderer::renderFrame(World&, glm::ivec2 drawablePx) {
   ++drawStamp_;
-  if (batchesDirty_) rebuildStaticBatches();
+  if (batchesDirty_ || batcher_.sourceMoved()) rebuildStaticBatches();
   backend_->beginFrame(drawablePx);
   prepareShadows();
 

@@ -39,6 +39,16 @@ bool StaticBatcher::batchable(const MeshRenderer& r) {
                      [](const std::shared_ptr<Material>& m) { return batchableMaterial(m.get()); });
 }
 
+bool StaticBatcher::sourceMoved() const {
+  for (const Batch& b : batches_) {
+    for (std::size_t i = 0; i < b.sources.size(); ++i) {
+      const auto* r = dynamic_cast<const MeshRenderer*>(HandleTable::instance().get(b.sources[i]));
+      if (r != nullptr && r->transform()->changeStamp() != b.stamps[i]) return true;
+    }
+  }
+  return false;
+}
+
 void StaticBatcher::build(const std::vector<MeshRenderer*>& renderers) {
   batches_.clear();
   std::vector<Builder> builders;
@@ -80,7 +90,10 @@ void StaticBatcher::build(const std::vector<MeshRenderer*>& renderers) {
       }
       Builder& out = builders[found->second];
       Batch& batch = batches_[out.batch];
-      if (batch.sources.empty() || batch.sources.back() != r->handle()) batch.sources.push_back(r->handle());
+      if (batch.sources.empty() || batch.sources.back() != r->handle()) {
+        batch.sources.push_back(r->handle());
+        batch.stamps.push_back(r->transform()->changeStamp());
+      }
       BoundsMath::encapsulate(batch.bounds, bounds);
 
       // Materials past the last submesh draw the last submesh again.

@@ -6,8 +6,9 @@
 // Renderer draws and shadow-casts a chunk instead of its sources, culled per
 // chunk by the camera's frustum, the fog and the layer mask.
 //
-// Rules: static objects are static. A source that moves after the batches
-// were built keeps being drawn where it was. A source that is disabled,
+// Rules: a source whose transform changes after the batches were built
+// (a level placed after it loads) makes the Renderer rebuild them before
+// its next frame; an object that keeps moving should not be static. A source that is disabled,
 // deactivated or destroyed unregisters, and the Renderer rebuilds the
 // batches before its next frame, so its part disappears. Batched objects get
 // no onWillRenderObject calls: mark static only objects without render hooks.
@@ -28,7 +29,7 @@ class MeshRenderer;
 class StaticBatcher {
  public:
   // Side of a chunk's square cell on the ground, metres.
-  static constexpr float kChunkSize = 40.0f;
+  static constexpr float kChunkSize = 100.0f;
 
   struct Batch {
     std::shared_ptr<Mesh> mesh;
@@ -37,7 +38,8 @@ class StaticBatcher {
     int layer = 0;
     bool castShadows = true;
     bool receiveShadows = true;
-    std::vector<HandleId> sources;  // the renderers merged into it
+    std::vector<HandleId> sources;           // the renderers merged into it
+    std::vector<unsigned long long> stamps;  // their transforms' change stamps when merged
   };
 
   // Whether the renderer can go into a batch: static, enabled in an active
@@ -47,6 +49,8 @@ class StaticBatcher {
   // Forgets the old batches and merges every batchable renderer of the list.
   void build(const std::vector<MeshRenderer*>& renderers);
   const std::vector<Batch>& batches() const { return batches_; }
+  // Whether a source's transform changed since it was merged.
+  bool sourceMoved() const;
   void clear() { batches_.clear(); }
 
  private:

@@ -88,6 +88,11 @@ TEST(StaticBatcherTest, MergesOnlyStaticOpaqueRenderersByLookAndChunk) {
   }
   EXPECT_EQ(red->material->mainTextureScale, glm::vec2(1.0f));
   EXPECT_NEAR(red->bounds.center.x, 2.0f, 1e-5f);
+
+  // A source that moves asks for a rebuild.
+  EXPECT_FALSE(b.sourceMoved());
+  w.mr("RedB")->transform()->setPosition({3, 1, 3});
+  EXPECT_TRUE(b.sourceMoved());
 }
 
 TEST(StaticBatcherTest, RendererDrawsChunksInViewAndDropsADeactivatedSource) {
