@@ -3,8 +3,8 @@
 // written as the frames run (a run that is stopped keeps what it had):
 //
 //   # freewheel frame stats, milliseconds; main_steady_ns=81234567890
-//   frame,end_ms,frame_ms,present_ms,game_ms,animation_ms,physics_ms,culling_ms,drawing_ms
-//   1,412.807,38.114,21.530,3.100,1.204,2.010,0.150,9.870
+//   frame,end_ms,frame_ms,present_ms,game_ms,animation_ms,physics_ms,culling_ms,drawing_ms,draw_calls,shadow_casters
+//   1,412.807,38.114,21.530,3.100,1.204,2.010,0.150,9.870,212,96
 //
 // end_ms     since the program started (main) when the frame ended; with a
 //            window, row 1's is the time to the first presented frame
@@ -15,6 +15,8 @@
 //            the engine's own timers of the frame (engine/core/FrameTimers.h):
 //            events and game code, animation, physics steps, the renderer's
 //            culling and its drawing (without the swap)
+// draw_calls, shadow_casters
+//            what the renderer handed its backend that frame (counts)
 //
 // main_steady_ns is the steady clock (CLOCK_MONOTONIC) at program start, so a
 // launcher that reads the same clock can add the time before main.

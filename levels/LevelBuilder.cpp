@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
+#include <set>
+#include <string>
 
 #include <nlohmann/json.hpp>
 
@@ -122,10 +124,10 @@ class Writer {
   json document() {
     json objects = json::array();
     objects.push_back(startPoint());
-    objects.push_back(track());
+    objects.push_back(markStatic(track()));
     objects.push_back(course());
-    objects.push_back(finish());
-    objects.push_back(scenery());
+    objects.push_back(markStatic(finish()));
+    objects.push_back(markStatic(scenery()));
     if (!spec_.puddles.empty()) objects.push_back(puddles());
     return {{"comment", str("built from ", spec_.file)}, {"objects", objects}};
   }
@@ -260,10 +262,37 @@ class Writer {
         case Kind::OrbitCamera: root["children"].push_back(orbitCamera("OrbitCamera_" + n, item)); break;
       }
     }
+    // Ramps, tables and bumps never move; hurdles, coins, movers and
+    // spinners carry behaviours or bodies and stay out (see markStatic).
+    for (json& child : root["children"]) child = markStatic(std::move(child));
     if (!spec_.characters.empty() || !spec_.audiences.empty()) {
       root["children"].push_back(CharacterPlacement::people(spec_, groundTop_, "Course"));
     }
     return root;
+  }
+
+  // Marks the renderers of `o` and its children static (merged into the
+  // renderer's static batches), down from every object whose components are
+  // only renderers and colliders. An object with anything else (a body, a
+  // behaviour, a mirror) may move or hook its drawing: neither it nor its
+  // children are marked.
+  static json markStatic(json o) {
+    static const std::set<std::string> kStill = {"MeshRenderer", "BoxCollider", "MeshCollider", "CapsuleCollider",
+                                                 "SphereCollider"};
+    if (o.contains("template") || o.contains("prefab")) return o;  // what it brings is not known here
+    json* components = o.contains("components") ? &o["components"] : nullptr;
+    if (components != nullptr) {
+      for (const json& c : *components) {
+        if (!c.is_object() || !kStill.contains(c.value("type", std::string()))) return o;
+      }
+      for (json& c : *components) {
+        if (c["type"] == "MeshRenderer") c["static"] = true;
+      }
+    }
+    if (o.contains("children")) {
+      for (json& child : o["children"]) child = markStatic(std::move(child));
+    }
+    return o;
   }
 
   // A wedge of `length` from `from` along the track; `down` turns it to fall away (a landing).

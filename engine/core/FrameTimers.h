@@ -17,7 +17,11 @@ class FrameTimers {
   enum Phase : std::size_t { kGame, kAnimation, kPhysics, kCulling, kDrawing, kPresent, kPhaseCount };
   using Clock = std::chrono::steady_clock;
 
-  void reset() { seconds_.fill(0.0); }
+  void reset() {
+    seconds_.fill(0.0);
+    drawCalls = 0;
+    shadowCasters = 0;
+  }
   void add(Phase phase, Clock::duration d) { seconds_[phase] += std::chrono::duration<double>(d).count(); }
   // Moves time from one phase to another: a part measured inside a larger
   // phase (culling inside the render step) is taken off that phase.
@@ -27,6 +31,10 @@ class FrameTimers {
     seconds_[to] += s;
   }
   double seconds(Phase phase) const { return seconds_[phase]; }
+  // What the renderer handed its backend in the frame: mesh and particle
+  // draws of every camera pass, and shadow casters.
+  int drawCalls = 0;
+  int shadowCasters = 0;
 
   // Times the scope into `phase`.
   class Scope {

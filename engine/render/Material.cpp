@@ -19,6 +19,11 @@ bool Material::setShader(std::string_view shaderName) {
   return true;
 }
 
+bool Material::drawsLike(const Material& o) const {
+  return shader_ == o.shader_ && color == o.color && mainTexture == o.mainTexture && blend == o.blend &&
+         cull == o.cull && colors_ == o.colors_ && floats_ == o.floats_ && textures_ == o.textures_;
+}
+
 bool Material::hasProperty(std::string_view property) const { return shader_->hasProperty(property); }
 
 void Material::setTexture(std::string_view property, std::shared_ptr<Texture> texture) {

@@ -50,6 +50,9 @@ class Material {
   float getFloat(std::string_view property) const;
 
   bool transparent() const { return blend != BlendMode::Opaque; }
+  // Whether the two draw alike apart from their texture tiling and offset
+  // (same shader, colour, textures, blending, culling and properties).
+  bool drawsLike(const Material& other) const;
   std::shared_ptr<Material> clone() const { return std::make_shared<Material>(*this); }
 
  private:

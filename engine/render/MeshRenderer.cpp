@@ -48,6 +48,7 @@ void MeshRenderer::describe(Reflect<MeshRenderer>& r) {
   r.field("materials", &MeshRenderer::sharedMaterials);
   r.field("castShadows", &Renderable::castShadows);
   r.field("receiveShadows", &Renderable::receiveShadows);
+  r.field("static", &MeshRenderer::isStatic);
 }
 
 }  // namespace fw

@@ -8,6 +8,8 @@
 //   "material": "#d9553b" | {"color": ..., "texture": ..., ...} | "asset:materials/grass.json"
 //   "materials": [ <material>, ... ]        (the same list; either name)
 //   "castShadows": true, "receiveShadows": true
+//   "static": true   (never moves: merged into the renderer's static
+//                     batches, see StaticBatcher.h)
 // (formats in RenderAssets.h). Meshes are shared by every renderer that
 // declares the same shape: copy one before editing it
 // (std::make_shared<Mesh>(*renderer.mesh)).
@@ -28,6 +30,9 @@ class MeshRenderer : public Renderable {
  public:
   std::shared_ptr<Mesh> mesh;
   std::vector<std::shared_ptr<Material>> sharedMaterials;
+  // The object never moves and has no render hooks: drawn as part of a
+  // static batch (set before the renderer is enabled).
+  bool isStatic = false;
 
   // The first shared material (null when there is none).
   std::shared_ptr<Material> sharedMaterial() const;

@@ -34,6 +34,7 @@ class Renderable : public Component {
   friend class Renderer;
   Renderer* registered_ = nullptr;
   std::uint64_t drawnInFrame_ = 0;  // the renderer's draw stamp when last drawn, 0: never
+  bool batched_ = false;            // drawn as part of one of the renderer's static batches
 };
 
 }  // namespace fw

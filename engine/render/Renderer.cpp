@@ -78,6 +78,7 @@ Renderer::Renderer(std::unique_ptr<RenderBackend> backend, SdlPlatform* platform
   // render must never move the lists of the render it runs inside.
   for (int i = 0; i <= kMaxNestedRenders; ++i) passes_.push_back(std::make_unique<PassSetup>());
   visible_.resize(static_cast<std::size_t>(kMaxNestedRenders) + 1);
+  visibleBatches_.resize(static_cast<std::size_t>(kMaxNestedRenders) + 1);
   hookScratch_.resize(static_cast<std::size_t>(kMaxNestedRenders) + 1);
   Log::info("RENDER",
             str("renderer started (", backend_->name(), " backend",
@@ -107,7 +108,10 @@ Renderer::~Renderer() {
       platform_->drawer() == this) {
     platform_->setDrawer(nullptr);
   }
-  for (Renderable* r : renderables_) r->registered_ = nullptr;
+  for (Renderable* r : renderables_) {
+    r->registered_ = nullptr;
+    r->batched_ = false;
+  }
   for (Camera* c : cameras_) c->registered_ = nullptr;
 }
 
@@ -129,11 +133,17 @@ void Renderer::removeCamera(Camera* camera) {
 void Renderer::addRenderable(Renderable* renderable) {
   if (std::find(renderables_.begin(), renderables_.end(), renderable) != renderables_.end()) return;
   renderables_.push_back(renderable);
+  if (auto* mr = dynamic_cast<MeshRenderer*>(renderable); mr != nullptr && mr->isStatic) batchesDirty_ = true;
   if (auto* ps = dynamic_cast<ParticleSystem*>(renderable)) particleSystems_.push_back(ps);
 }
 
 void Renderer::removeRenderable(Renderable* renderable) {
   eraseOne(renderables_, renderable);
+  if (renderable->batched_) {
+    // Its part of a batch goes at the next frame's rebuild.
+    renderable->batched_ = false;
+    batchesDirty_ = true;
+  }
   if (auto* ps = dynamic_cast<ParticleSystem*>(renderable)) eraseOne(particleSystems_, ps);
 }
 
@@ -226,6 +236,8 @@ void Renderer::reportTimes(World& world, std::chrono::steady_clock::time_point s
   FrameTimers& timers = world.frameTimers();
   timers.move(FrameTimers::kPresent, FrameTimers::kCulling, cullTime_);
   timers.move(FrameTimers::kPresent, FrameTimers::kDrawing, total - cullTime_);
+  timers.drawCalls = stats_.drawCalls;
+  timers.shadowCasters = stats_.shadowCasters;
   cullTime_ = {};
 }
 
@@ -234,8 +246,30 @@ void Renderer::drawOverlay(World& world, glm::ivec2 drawablePx) {
   for (FrameDrawer* d : drawerCopy_) d->drawOverlay(world, drawablePx);
 }
 
+void Renderer::rebuildStaticBatches() {
+  batchesDirty_ = false;
+  staticScratch_.clear();
+  for (Renderable* r : renderables_) {
+    r->batched_ = false;
+    auto* mr = dynamic_cast<MeshRenderer*>(r);
+    if (mr != nullptr && mr->isStatic) staticScratch_.push_back(mr);
+  }
+  batcher_.build(staticScratch_);
+  std::size_t merged = 0;
+  for (const StaticBatcher::Batch& b : batcher_.batches()) {
+    for (HandleId id : b.sources) {
+      if (Renderable* r = resolve<Renderable>(id)) r->batched_ = true;
+    }
+    merged += b.sources.size();
+  }
+  Log::info("RENDER", str("static batches: ", batcher_.batches().size(), " chunks from ", merged, " of ",
+                          staticScratch_.size(), " static renderers (", renderables_.size(), " renderers)"));
+  staticScratch_.clear();
+}
+
 void Renderer::renderFrame(World&, glm::ivec2 drawablePx) {
   ++drawStamp_;
+  if (batchesDirty_ || batcher_.sourceMoved()) rebuildStaticBatches();
   backend_->beginFrame(drawablePx);
   prepareShadows();
 
@@ -309,7 +343,7 @@ void Renderer::prepareShadows() {
 
   Frustum frustum(shadow_.lightViewProjection);
   for (Renderable* r : renderables_) {
-    if (!r->castShadows || !r->isActiveAndEnabled()) continue;
+    if (!r->castShadows || r->batched_ || !r->isActiveAndEnabled()) continue;
     auto* mr = dynamic_cast<MeshRenderer*>(r);
     if (mr == nullptr || !mr->mesh || !mr->mesh->drawable()) continue;
     if (!frustum.intersects(mr->bounds())) continue;
@@ -326,6 +360,18 @@ void Renderer::prepareShadows() {
       item.model = model;
       shadow_.casters.push_back(item);
     }
+  }
+  // Static chunks: only those near the camera and inside the light's view.
+  for (const StaticBatcher::Batch& b : batcher_.batches()) {
+    if (!b.castShadows) continue;
+    const glm::vec3 nearest = glm::clamp(eye, b.bounds.min(), b.bounds.max());
+    if (glm::length(nearest - eye) > distance + kCasterReach) continue;
+    if (!frustum.intersects(b.bounds)) continue;
+    DrawItem item;
+    item.mesh = b.mesh.get();
+    item.material = b.material.get();
+    shadow_.casters.push_back(item);
+    ++stats_.staticBatches;
   }
   stats_.shadowCasters += static_cast<int>(shadow_.casters.size());
   backend_->renderShadowMap(shadow_);
@@ -482,7 +528,7 @@ void Renderer::renderCamera(Camera& camera) {
     const glm::vec3 eye = camera.transform()->position();
     visible.clear();
     for (Renderable* r : renderables_) {
-      if (!r->isActiveAndEnabled()) continue;
+      if (r->batched_ || !r->isActiveAndEnabled()) continue;
       if (!inMask(camera.cullingMask, r->gameObject()->layer())) continue;
       const Bounds b = r->bounds();
       if (fogCulls) {
@@ -492,6 +538,19 @@ void Renderer::renderCamera(Camera& camera) {
       }
       if (!frustum.intersects(b)) continue;
       visible.push_back(r->handle());
+    }
+    std::vector<std::size_t>& chunks = visibleBatches_[static_cast<std::size_t>(level)];
+    chunks.clear();
+    const std::vector<StaticBatcher::Batch>& batches = batcher_.batches();
+    for (std::size_t i = 0; i < batches.size(); ++i) {
+      const StaticBatcher::Batch& b = batches[i];
+      if (!inMask(camera.cullingMask, b.layer)) continue;
+      if (fogCulls) {
+        const glm::vec3 gap = glm::max(glm::abs(b.bounds.center - eye) - b.bounds.extents, glm::vec3(0.0f));
+        if (glm::dot(gap, gap) > fogReach2) continue;
+      }
+      if (!frustum.intersects(b.bounds)) continue;
+      chunks.push_back(i);
     }
     cullTime_ += std::chrono::steady_clock::now() - cullStart;
   }
@@ -574,6 +633,24 @@ void Renderer::renderCamera(Camera& camera) {
       (m->transparent() ? pass.transparent : pass.opaque).push_back(item);
       ++stats_.drawCalls;
     }
+  }
+  // Static chunks. A hook may have removed a source: the batches are rebuilt
+  // at the next frame, this one still draws them as they were.
+  for (std::size_t i : visibleBatches_[static_cast<std::size_t>(level)]) {
+    const std::vector<StaticBatcher::Batch>& batches = batcher_.batches();
+    if (i >= batches.size()) continue;
+    const StaticBatcher::Batch& b = batches[i];
+    for (HandleId id : b.sources) {
+      if (Renderable* r = resolve<Renderable>(id)) r->drawnInFrame_ = drawStamp_;
+    }
+    DrawItem item;
+    item.mesh = b.mesh.get();
+    item.material = b.material.get();
+    item.distance = glm::length(b.bounds.center - pass.cameraPosition);
+    item.receiveShadows = b.receiveShadows;
+    pass.opaque.push_back(item);
+    ++stats_.drawCalls;
+    ++stats_.staticBatches;
   }
   std::stable_sort(pass.opaque.begin(), pass.opaque.end(),
                    [](const DrawItem& a, const DrawItem& b) { return a.distance < b.distance; });

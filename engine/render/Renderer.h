@@ -37,12 +37,14 @@
 #include "engine/core/WorldSystem.h"
 #include "engine/platform/FrameDrawer.h"
 #include "engine/render/RenderBackend.h"
+#include "engine/render/StaticBatcher.h"
 
 namespace fw {
 
 class Camera;
 class Light;
 class Material;
+class MeshRenderer;
 struct Particle;
 class ParticleSystem;
 class Renderable;
@@ -61,6 +63,7 @@ class Renderer : public WorldSystem, public FrameDrawer {
     int willRenderCalls = 0;
     int shadowCasters = 0;
     int particles = 0;
+    int staticBatches = 0;  // static batch chunks drawn (all passes, shadows included)
   };
 
   // Headless: the null backend with a virtual screen of `screenSize` pixels.
@@ -140,6 +143,8 @@ class Renderer : public WorldSystem, public FrameDrawer {
   void addParticles(PassSetup& pass, const ParticleSystem& ps, const glm::mat4& view, const glm::vec3& cameraPos);
   PassSetup& passForDepth(int depth);
   void reportFault(World* world, Component* c, const char* where, const std::string& what);
+  // Merges the static renderers again when one came or went since the last build.
+  void rebuildStaticBatches();
 
   std::unique_ptr<RenderBackend> backend_;
   SdlPlatform* platform_ = nullptr;  // GL only
@@ -152,12 +157,16 @@ class Renderer : public WorldSystem, public FrameDrawer {
   std::vector<ParticleSystem*> particleSystems_;
   std::vector<Light*> lights_;
   std::vector<FrameDrawer*> screenDrawers_;
+  StaticBatcher batcher_;
+  bool batchesDirty_ = false;
+  std::vector<MeshRenderer*> staticScratch_;
 
   Camera* current_ = nullptr;
   int nesting_ = 0;
   bool nestingWarned_ = false;
-  std::vector<std::unique_ptr<PassSetup>> passes_;  // one per nesting level
-  std::vector<std::vector<HandleId>> visible_;      // one per nesting level
+  std::vector<std::unique_ptr<PassSetup>> passes_;        // one per nesting level
+  std::vector<std::vector<HandleId>> visible_;            // one per nesting level
+  std::vector<std::vector<std::size_t>> visibleBatches_;  // static chunks in view, one list per nesting level
   // Lists kept from frame to frame, so a frame allocates nothing once warm.
   struct HookScratch {
     std::unordered_set<std::uint64_t> seen;  // objects whose hooks ran in this pass (slot, generation)

@@ -1,0 +1,148 @@
+#include "engine/render/StaticBatcher.h"
+
+#include <algorithm>
+#include <cmath>
+#include <map>
+#include <tuple>
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Transform.h"
+#include "engine/render/Material.h"
+#include "engine/render/Mesh.h"
+#include "engine/render/MeshRenderer.h"
+
+namespace fw {
+
+namespace {
+
+bool batchableMaterial(const Material* m) {
+  return m != nullptr && !m->transparent() && m->shader().kind() != ShaderKind::Particles;
+}
+
+// What is being filled for one batch while building.
+struct Builder {
+  std::vector<glm::vec3> vertices;
+  std::vector<glm::vec3> normals;
+  std::vector<glm::vec2> uv;
+  std::vector<Color> colors;
+  std::vector<std::uint32_t> indices;
+  bool anyColors = false;
+  std::size_t batch = 0;
+};
+
+}  // namespace
+
+bool StaticBatcher::batchable(const MeshRenderer& r) {
+  if (!r.isStatic || !r.isActiveAndEnabled() || !r.mesh || !r.mesh->drawable()) return false;
+  if (r.sharedMaterials.empty()) return false;
+  return std::all_of(r.sharedMaterials.begin(), r.sharedMaterials.end(),
+                     [](const std::shared_ptr<Material>& m) { return batchableMaterial(m.get()); });
+}
+
+bool StaticBatcher::sourceMoved() const {
+  for (const Batch& b : batches_) {
+    for (std::size_t i = 0; i < b.sources.size(); ++i) {
+      const auto* r = dynamic_cast<const MeshRenderer*>(HandleTable::instance().get(b.sources[i]));
+      if (r != nullptr && r->transform()->changeStamp() != b.stamps[i]) return true;
+    }
+  }
+  return false;
+}
+
+void StaticBatcher::build(const std::vector<MeshRenderer*>& renderers) {
+  batches_.clear();
+  std::vector<Builder> builders;
+  // (look, layer, shadows, cell) -> builder. Looks are compared by value:
+  // inline materials are one object per declaration.
+  std::vector<const Material*> looks;
+  std::map<std::tuple<std::size_t, int, int, int, int>, std::size_t> index;
+  for (MeshRenderer* r : renderers) {
+    if (r == nullptr || !batchable(*r)) continue;
+    const Mesh& mesh = *r->mesh;
+    const glm::mat4 model = r->transform()->localToWorldMatrix();
+    const glm::mat3 normalMatrix = glm::transpose(glm::inverse(glm::mat3(model)));
+    const bool mirrored = glm::determinant(glm::mat3(model)) < 0.0f;
+    const Bounds bounds = r->bounds();
+    const int cellX = static_cast<int>(std::floor(bounds.center.x / kChunkSize));
+    const int cellZ = static_cast<int>(std::floor(bounds.center.z / kChunkSize));
+    const int shadows = (r->castShadows ? 1 : 0) | (r->receiveShadows ? 2 : 0);
+    const int layer = r->gameObject()->layer();
+    for (std::size_t i = 0; i < r->sharedMaterials.size(); ++i) {
+      const Material* m = r->sharedMaterials[i].get();
+      std::size_t look = 0;
+      while (look < looks.size() && !looks[look]->drawsLike(*m)) ++look;
+      if (look == looks.size()) looks.push_back(m);
+      const auto key = std::make_tuple(look, layer, shadows, cellX, cellZ);
+      auto found = index.find(key);
+      if (found == index.end()) {
+        Batch b;
+        b.material = m->clone();
+        b.material->name = "StaticBatch";
+        b.material->mainTextureScale = glm::vec2(1.0f);
+        b.material->mainTextureOffset = glm::vec2(0.0f);
+        b.layer = layer;
+        b.castShadows = r->castShadows;
+        b.receiveShadows = r->receiveShadows;
+        batches_.push_back(std::move(b));
+        builders.push_back({});
+        builders.back().batch = batches_.size() - 1;
+        found = index.emplace(key, builders.size() - 1).first;
+      }
+      Builder& out = builders[found->second];
+      Batch& batch = batches_[out.batch];
+      if (batch.sources.empty() || batch.sources.back() != r->handle()) {
+        batch.sources.push_back(r->handle());
+        batch.stamps.push_back(r->transform()->changeStamp());
+      }
+      BoundsMath::encapsulate(batch.bounds, bounds);
+
+      // Materials past the last submesh draw the last submesh again.
+      const Mesh::SubMesh& sub = mesh.subMeshes()[std::min(i, mesh.subMeshes().size() - 1)];
+      const auto base = static_cast<std::uint32_t>(out.vertices.size());
+      const std::vector<glm::vec3>& v = mesh.vertices();
+      const std::vector<glm::vec3>& n = mesh.normals();
+      const std::vector<glm::vec2>& t = mesh.uv();
+      const std::vector<Color>& c = mesh.colors();
+      for (std::size_t k = 0; k < v.size(); ++k) {
+        out.vertices.push_back(glm::vec3(model * glm::vec4(v[k], 1.0f)));
+        const glm::vec3 normal = normalMatrix * (n.empty() ? glm::vec3(0, 1, 0) : n[k]);
+        const float len = glm::length(normal);
+        out.normals.push_back(len > 0.0f ? normal / len : glm::vec3(0, 1, 0));
+        const glm::vec2 uv = t.empty() ? glm::vec2(0.0f) : t[k];
+        out.uv.push_back(uv * m->mainTextureScale + m->mainTextureOffset);
+      }
+      if (!c.empty() && !out.anyColors) {
+        // Earlier sources had no colours: white, what an uncoloured mesh draws with.
+        out.colors.assign(base, Color::white());
+        out.anyColors = true;
+      }
+      if (out.anyColors) {
+        if (c.empty()) {
+          out.colors.insert(out.colors.end(), v.size(), Color::white());
+        } else {
+          out.colors.insert(out.colors.end(), c.begin(), c.end());
+        }
+      }
+      const std::vector<std::uint32_t>& tri = mesh.triangles();
+      const std::size_t end = std::min<std::size_t>(std::size_t{sub.indexStart} + sub.indexCount, tri.size());
+      for (std::size_t k = sub.indexStart; k + 3 <= end; k += 3) {
+        // A mirroring transform flips the winding; the merged mesh has none.
+        out.indices.push_back(base + tri[k]);
+        out.indices.push_back(base + tri[k + (mirrored ? 2 : 1)]);
+        out.indices.push_back(base + tri[k + (mirrored ? 1 : 2)]);
+      }
+    }
+  }
+  for (Builder& out : builders) {
+    Batch& batch = batches_[out.batch];
+    auto mesh = std::make_shared<Mesh>("StaticBatch");
+    mesh->setVertices(std::move(out.vertices));
+    mesh->setNormals(std::move(out.normals));
+    mesh->setUV(std::move(out.uv));
+    if (out.anyColors) mesh->setColors(std::move(out.colors));
+    mesh->setTriangles(std::move(out.indices));
+    batch.mesh = std::move(mesh);
+  }
+}
+
+}  // namespace fw

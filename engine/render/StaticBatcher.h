@@ -1,0 +1,60 @@
+#pragma once
+// Merges the meshes of static renderers (MeshRenderer::isStatic: objects
+// that never move) into one mesh per material and spatial chunk, with the
+// vertices baked into world space, normals turned by each object's normal
+// matrix and the material's tiling baked into the texture coordinates. The
+// Renderer draws and shadow-casts a chunk instead of its sources, culled per
+// chunk by the camera's frustum, the fog and the layer mask.
+//
+// Rules: a source whose transform changes after the batches were built
+// (a level placed after it loads) makes the Renderer rebuild them before
+// its next frame; an object that keeps moving should not be static. A source that is disabled,
+// deactivated or destroyed unregisters, and the Renderer rebuilds the
+// batches before its next frame, so its part disappears. Batched objects get
+// no onWillRenderObject calls: mark static only objects without render hooks.
+// Only opaque materials are batched; transparent ones stay per object.
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "engine/core/HandleTable.h"
+#include "engine/render/BoundsMath.h"
+
+namespace fw {
+
+class Material;
+class Mesh;
+class MeshRenderer;
+
+class StaticBatcher {
+ public:
+  // Side of a chunk's square cell on the ground, metres.
+  static constexpr float kChunkSize = 100.0f;
+
+  struct Batch {
+    std::shared_ptr<Mesh> mesh;
+    std::shared_ptr<Material> material;  // a copy of the sources' look, tiling 1, offset 0
+    Bounds bounds = BoundsMath::empty();
+    int layer = 0;
+    bool castShadows = true;
+    bool receiveShadows = true;
+    std::vector<HandleId> sources;           // the renderers merged into it
+    std::vector<unsigned long long> stamps;  // their transforms' change stamps when merged
+  };
+
+  // Whether the renderer can go into a batch: static, enabled in an active
+  // object, a drawable mesh and only opaque non-particle materials.
+  static bool batchable(const MeshRenderer& renderer);
+
+  // Forgets the old batches and merges every batchable renderer of the list.
+  void build(const std::vector<MeshRenderer*>& renderers);
+  const std::vector<Batch>& batches() const { return batches_; }
+  // Whether a source's transform changed since it was merged.
+  bool sourceMoved() const;
+  void clear() { batches_.clear(); }
+
+ private:
+  std::vector<Batch> batches_;
+};
+
+}  // namespace fw
