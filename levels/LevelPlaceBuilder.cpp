@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <filesystem>
 
 #include "engine/core/Log.h"
 
@@ -48,6 +49,14 @@ std::uint32_t hashOf(const std::string& s, std::uint32_t salt) {
   std::uint32_t h = 2166136261u ^ salt;
   for (unsigned char c : s) h = (h ^ c) * 16777619u;
   return h;
+}
+
+// The level's own name for the dice: its set's folder and its file
+// ("SeaTracks/15.json"), never the folder the game is installed in, so every
+// install builds the same hills and set pieces.
+std::string placeKey(const std::string& file) {
+  const std::filesystem::path path(file);
+  return (path.parent_path().filename() / path.filename()).generic_string();
 }
 
 // Smooth value noise in 0..1 over the level's plane, cells kNoiseCell m across.
@@ -102,7 +111,7 @@ float LevelPlaceBuilder::terrainHeight(float x, float z) const {
   if (rise <= 0.0f) return groundTop_;
   // Under water the land climbs to the surface first, then to its hills.
   const float toSurface = std::max(waterY_ - groundTop_, 0.0f);
-  const std::uint32_t seed = hashOf(level_.file, 7);
+  const std::uint32_t seed = hashOf(placeKey(level_.file), 7);
   return groundTop_ + rise * (toSurface + place_.hills * (0.35f + 0.65f * noise(x, z, seed)));
 }
 
@@ -187,7 +196,7 @@ nlohmann::json LevelPlaceBuilder::pieces() const {
     const json* piece = LevelScenery::piece(row.piece);
     if (piece == nullptr) continue;  // refused when the level was read
     const bool floats = piece->value("on", std::string("ground")) == "water";
-    Dice dice(hashOf(level_.file, static_cast<std::uint32_t>(r + 1)));
+    Dice dice(hashOf(placeKey(level_.file), static_cast<std::uint32_t>(r + 1)));
     int n = 0;
     for (float d = row.from; d <= row.to; d += row.every) {
       for (int side : {-1, 1}) {
