@@ -71,6 +71,17 @@ void MirrorReflection::onWillRenderObject() {
   if (pair != nullptr && pair->rendered && frame >= pair->renderedFrame && frame - pair->renderedFrame < interval) {
     return;  // the last reflection still shows
   }
+  // A frame redraws at most reflectionsPerFrame reflections; a mirror over
+  // the budget keeps showing its last one and takes its turn next frame, so
+  // a level with the sea and several pools in view pays one pass a frame on
+  // a software rasteriser instead of all of them at once.
+  if (s_BudgetFrame != frame) {
+    s_BudgetFrame = frame;
+    s_RendersThisFrame = 0;
+  }
+  const bool hasPicture = pair != nullptr && pair->rendered;
+  if (hasPicture && s_RendersThisFrame >= std::max(QualitySettings::reflectionsPerFrame, 1)) return;
+  ++s_RendersThisFrame;
   if (pair != nullptr) {
     pair->rendered = true;
     pair->renderedFrame = frame;

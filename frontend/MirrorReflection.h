@@ -81,6 +81,10 @@ class MirrorReflection : public Component {
   std::shared_ptr<RenderTexture> m_ReflectionTexture;
   int m_OldReflectionTextureSize = 0;
   static inline bool s_InsideRendering = false;
+  // Reflection renders of the frame `s_BudgetFrame` so far, against
+  // QualitySettings::reflectionsPerFrame.
+  static inline std::uint64_t s_BudgetFrame = 0;
+  static inline int s_RendersThisFrame = 0;
 
   void onWillRenderObject() override;
   void onDisable() override;

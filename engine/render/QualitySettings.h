@@ -16,6 +16,9 @@
 // more per camera, so on a software rasteriser it stays small).
 // reflectionInterval: frames between two reflection renders of a mirror for
 // one camera (1: every frame); in between the mirror shows the last one.
+// reflectionsPerFrame: mirrors that may redraw their reflection in one frame;
+// the others show their last one and take their turn in the next frames (a
+// mirror that has drawn nothing yet always draws).
 // maxTextureSize: the largest texture the GPU takes (set by the GL backend
 // when it starts; RenderTexture::kMaxSize headless).
 //
@@ -43,6 +46,7 @@ class QualitySettings {
   static inline int antiAliasing = 4;
   static inline int reflectionTextureSize = 1024;
   static inline int reflectionInterval = 1;
+  static inline int reflectionsPerFrame = 16;
   static inline int maxTextureSize = 8192;
 
   // The defaults for the current softwareRasterizer.
@@ -56,6 +60,7 @@ class QualitySettings {
     antiAliasing = softwareRasterizer ? 0 : 4;
     reflectionTextureSize = softwareRasterizer ? 256 : 1024;
     reflectionInterval = softwareRasterizer ? 2 : 1;
+    reflectionsPerFrame = softwareRasterizer ? 1 : 16;
   }
 };
 
