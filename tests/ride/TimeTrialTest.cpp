@@ -145,6 +145,7 @@ TEST(TimeTrialTest, ARespawnForExactly5000CoinsGivesANewBicycleAtTheCheckpoint) 
   t.countDown();
   t.throughCheckpoint(1);
   GameObject* fallen = t.bike();
+  const Ref<GameObject> fallenRef(fallen);              // a raw pointer cannot tell that it is gone
   t.world().destroy(t.zoneAtBike("LevelFail"), 0.03f);  // the new bicycle comes in clear of it
   t.frame(3);
   ASSERT_TRUE(t.shown("Canvas/Respawn"));
@@ -155,7 +156,7 @@ TEST(TimeTrialTest, ARespawnForExactly5000CoinsGivesANewBicycleAtTheCheckpoint) 
   GameObject* fresh = t.bike();
   ASSERT_NE(fresh, nullptr);
   EXPECT_NE(fresh, fallen);
-  EXPECT_FALSE(Ref<GameObject>(fallen)) << "the crashed bicycle is gone";
+  EXPECT_FALSE(fallenRef) << "the crashed bicycle is gone";
   EXPECT_LT(glm::distance(fresh->transform()->position(), t.checkpointPose), 0.6f);
   EXPECT_EQ(t.world().findObjectOfType<camSwitcher>()->cameraTarget.get(), fresh->transform());
   EXPECT_FALSE(t.shown("Canvas/Respawn"));
@@ -255,7 +256,7 @@ TEST(TimeTrialTest, TheClockCountsDownWarnsAndStopsAtTimeUp) {
     EXPECT_EQ(clock.time, before) << "time scale " << scale;
   }
   Time::setTimeScale(1.0f);
-  t.runSeconds(10.0);
+  t.frame(660);  // 11 s of 1/60 s frames; the time-up holds game time still after it
   EXPECT_TRUE(t.shown("Canvas/TimeUp"));
   EXPECT_FALSE(t.shown("Canvas/Play/Hurry"));
   EXPECT_EQ(Time::timeScale(), 0.0f);
@@ -275,8 +276,9 @@ TEST(TimeTrialTest, ExtraTimeAdds120SecondsAndASecondTimeUpShowsThePanelAgain) {
   clock.GetExtraTime_OnVideo();
   EXPECT_EQ(clock.time, 170.0f);
   // Time-up, then 120 s for 5000 coins: the panel closes and the ride goes on.
+  // Frames, not game seconds: the time-up holds the game still (time scale 0).
   clock.time = 0.5f;
-  t.runSeconds(1.0);
+  t.frame(60);
   ASSERT_TRUE(t.shown("Canvas/TimeUp"));
   pressButton(t, "Canvas/TimeUp/Card/Coins");
   EXPECT_EQ(Prefs::getInt(PrefKeys::kTotalCash), 0);
@@ -287,7 +289,7 @@ TEST(TimeTrialTest, ExtraTimeAdds120SecondsAndASecondTimeUpShowsThePanelAgain) {
   clock.GetExtraTime_OnCoins();  // 0 coins: nothing
   EXPECT_EQ(clock.time, bought);
   clock.time = 0.5f;
-  t.runSeconds(1.0);
+  t.frame(60);
   EXPECT_TRUE(t.shown("Canvas/TimeUp")) << "the second time-up";
 }
 
