@@ -13,6 +13,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/MainThreadQueue.h"
 #include "engine/scene/Content.h"
+#include "sdk/remotesettings/CappedDownload.h"
 
 namespace fw {
 
@@ -20,27 +21,6 @@ namespace {
 
 constexpr const char* kShippedSource = "remote/config.json";
 constexpr double kMaxRetryAfterSeconds = 24.0 * 3600.0;
-
-struct Download {
-  std::string* body;
-  const std::atomic<bool>* cancel;
-  bool tooBig = false;
-};
-
-size_t onData(char* data, size_t size, size_t count, void* user) {
-  auto* d = static_cast<Download*>(user);
-  const size_t n = size * count;
-  if (d->body->size() + n > RemoteConfig::kMaxDocumentBytes) {
-    d->tooBig = true;
-    return 0;  // aborts the transfer
-  }
-  d->body->append(data, n);
-  return n;
-}
-
-int onProgress(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
-  return static_cast<Download*>(user)->cancel->load() ? 1 : 0;
-}
 
 // What one read of the source gave (worker thread).
 struct ReadResult {
@@ -75,23 +55,9 @@ ReadResult download(const std::string& url, double timeoutSeconds, const std::at
     r.error = "cannot start libcurl";
     return r;
   }
-  Download d{&r.body, &cancel};
+  CappedDownload d(r.body, cancel, RemoteConfig::kMaxDocumentBytes);
   char curlError[CURL_ERROR_SIZE] = {0};
-  const long timeoutMs = static_cast<long>(timeoutSeconds * 1000.0);
-  curl_easy_setopt(curl, CURLOPT_URL, url.c_str());
-  curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
-  curl_easy_setopt(curl, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
-  curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 1L);
-  curl_easy_setopt(curl, CURLOPT_MAXREDIRS, 3L);
-  curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
-  curl_easy_setopt(curl, CURLOPT_TIMEOUT_MS, timeoutMs);
-  curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT_MS, timeoutMs);
-  curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, onData);
-  curl_easy_setopt(curl, CURLOPT_WRITEDATA, &d);
-  curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, onProgress);
-  curl_easy_setopt(curl, CURLOPT_XFERINFODATA, &d);
-  curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
-  curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, curlError);
+  d.prepare(curl, url, timeoutSeconds, curlError);
   const CURLcode rc = curl_easy_perform(curl);
   long status = 0;
   curl_off_t retryAfter = 0;
@@ -104,7 +70,7 @@ ReadResult download(const std::string& url, double timeoutSeconds, const std::at
   }
   if (rc != CURLE_OK) {
     r.error =
-        url + ": " + (d.tooBig ? "document larger than 1 MB" : (curlError[0] ? curlError : curl_easy_strerror(rc)));
+        url + ": " + (d.tooBig() ? "document larger than 1 MB" : (curlError[0] ? curlError : curl_easy_strerror(rc)));
     return r;
   }
   if (status == 429) {

@@ -12,31 +12,11 @@
 
 #include "engine/core/Log.h"
 #include "engine/core/MainThreadQueue.h"
+#include "sdk/remotesettings/CappedDownload.h"
 
 namespace fw {
 
 namespace {
-
-struct Download {
-  std::string* body;
-  const std::atomic<bool>* cancel;
-  bool tooBig = false;
-};
-
-size_t onData(char* data, size_t size, size_t count, void* user) {
-  auto* d = static_cast<Download*>(user);
-  const size_t n = size * count;
-  if (d->body->size() + n > RemoteSettings::kMaxDocumentBytes) {
-    d->tooBig = true;
-    return 0;  // aborts the transfer
-  }
-  d->body->append(data, n);
-  return n;
-}
-
-int onProgress(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
-  return static_cast<Download*>(user)->cancel->load() ? 1 : 0;
-}
 
 bool readFile(const std::filesystem::path& path, std::string& out) {
   std::ifstream in(path, std::ios::binary);
@@ -228,29 +208,15 @@ bool RemoteSettings::download(const std::string& url, double timeoutSeconds, con
     error = "cannot start libcurl";
     return false;
   }
-  Download d{&body, &cancel};
+  CappedDownload d(body, cancel, RemoteSettings::kMaxDocumentBytes);
   char curlError[CURL_ERROR_SIZE] = {0};
-  const long timeoutMs = static_cast<long>(timeoutSeconds * 1000.0);
-  curl_easy_setopt(curl, CURLOPT_URL, url.c_str());
-  curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
-  curl_easy_setopt(curl, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
-  curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 1L);
-  curl_easy_setopt(curl, CURLOPT_MAXREDIRS, 3L);
-  curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
-  curl_easy_setopt(curl, CURLOPT_TIMEOUT_MS, timeoutMs);
-  curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT_MS, timeoutMs);
-  curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, onData);
-  curl_easy_setopt(curl, CURLOPT_WRITEDATA, &d);
-  curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, onProgress);
-  curl_easy_setopt(curl, CURLOPT_XFERINFODATA, &d);
-  curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
-  curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, curlError);
+  d.prepare(curl, url, timeoutSeconds, curlError);
   const CURLcode rc = curl_easy_perform(curl);
   curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &status);
   curl_easy_cleanup(curl);
   if (rc != CURLE_OK) {
     error =
-        str(url, ": ", d.tooBig ? "document larger than 1 MB" : (curlError[0] ? curlError : curl_easy_strerror(rc)));
+        str(url, ": ", d.tooBig() ? "document larger than 1 MB" : (curlError[0] ? curlError : curl_easy_strerror(rc)));
     return false;
   }
   if (status < 200 || status >= 300) {
