@@ -25,13 +25,7 @@
 namespace fw::test {
 namespace {
 
-GameObject* findAny(TestWorld& t, const std::string& path) {
-  const auto slash = path.find('/');
-  GameObject* root = t.find(path.substr(0, slash));
-  if (root == nullptr || slash == std::string::npos) return root;
-  Transform* found = root->transform()->find(path.substr(slash + 1));
-  return found != nullptr ? found->gameObject() : nullptr;
-}
+GameObject* findAny(TestWorld& t, const std::string& path) { return t.findAny(path); }
 
 TEST(RewardedVideoMenuTest, TheBicycleScreensVideoButtonPays200CoinsOnce) {
   MainThreadQueue::instance().clear();

@@ -36,13 +36,7 @@ constexpr int kMaxFrames = 20000;  // 1/60 s frames: a scene load or a ride ends
 
 std::string activeScene(TestWorld& t) { return t.world().scenes().activeScene().name; }
 
-GameObject* findAny(TestWorld& t, const std::string& path) {
-  const auto slash = path.find('/');
-  GameObject* root = t.find(path.substr(0, slash));
-  if (root == nullptr || slash == std::string::npos) return root;
-  Transform* found = root->transform()->find(path.substr(slash + 1));
-  return found != nullptr ? found->gameObject() : nullptr;
-}
+GameObject* findAny(TestWorld& t, const std::string& path) { return t.findAny(path); }
 
 bool shown(TestWorld& t, const std::string& path) {
   GameObject* o = findAny(t, path);

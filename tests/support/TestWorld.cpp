@@ -3,6 +3,8 @@
 #include "app/BuildList.h"
 #include "app/ComponentRegistration.h"
 #include "app/EngineSystems.h"
+#include "engine/core/Transform.h"
+#include "engine/core/Transform.h"
 #include "engine/input/InputConfig.h"
 #include "engine/input/InputSystem.h"
 #include "engine/scene/Content.h"
@@ -43,6 +45,14 @@ bool TestWorld::loadScene(const std::string& name) {
 
 void TestWorld::frame(int count) {
   for (int i = 0; i < count; ++i) world_->frame(frameSeconds);
+}
+
+GameObject* TestWorld::findAny(const std::string& path) {
+  const auto slash = path.find('/');
+  GameObject* root = find(path.substr(0, slash));
+  if (root == nullptr || slash == std::string::npos) return root;
+  Transform* found = root->transform()->find(path.substr(slash + 1));
+  return found != nullptr ? found->gameObject() : nullptr;
 }
 
 void TestWorld::runSeconds(double gameSeconds) { world_->runFor(gameSeconds, frameSeconds); }

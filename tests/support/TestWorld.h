@@ -41,6 +41,8 @@ class TestWorld {
   void frame(int count = 1);
   void runSeconds(double gameSeconds);
   GameObject* find(const std::string& nameOrPath) { return world_->findObject(nameOrPath); }
+  // "Root/Child/..." below an active root, the object itself active or not (null when absent).
+  GameObject* findAny(const std::string& path);
 
   // Closes and reopens the preference store on the same folder (a restart).
   void reopenPrefs();
