@@ -4,7 +4,6 @@
 #include "app/ComponentRegistration.h"
 #include "app/EngineSystems.h"
 #include "engine/core/Transform.h"
-#include "engine/core/Transform.h"
 #include "engine/input/InputConfig.h"
 #include "engine/input/InputSystem.h"
 #include "engine/scene/Content.h"
