@@ -139,9 +139,11 @@ def main():
             one_process = list(pool.map(lambda r: ride_all_levels(exe, *r, args.seed, workdir), runs))
     one_process_wall = time.monotonic() - started
     one_process_cpu = children_cpu() - cpu_started
+    # The one-process stretches ride the two level sets only (the trials are one process each).
+    one_process_planned = sum(r[2] for r in runs)
     one_process_rides = sum(r[2] for r in one_process)
-    if one_process_rides != len(pairs):
-        print(f"the one-process rides ended after {one_process_rides} of {len(pairs)} rides", file=sys.stderr)
+    if one_process_rides != one_process_planned:
+        print(f"the one-process rides ended after {one_process_rides} of {one_process_planned} rides", file=sys.stderr)
         status = 1
     for (mode, level, b), (result, line) in zip(pairs, results):
         if args.v or result is None or result[0] != "Complete":
@@ -163,7 +165,7 @@ def main():
         f"autopilot_levels_completed: {completed} of {total}",
         f"autopilot_bicycles: {len(bicycles)}",
         f"autopilot_all_levels_s: {one_process_wall:.1f} s",
-        f"autopilot_all_levels_one_process_completed: {sum(r[0] for r in one_process)} of {len(pairs)}",
+        f"autopilot_all_levels_one_process_completed: {sum(r[0] for r in one_process)} of {one_process_planned}",
         f"autopilot_all_levels_per_process_s: {wall:.1f} s",
         f"autopilot_all_levels_cpu_s: {one_process_cpu:.1f} s (one process per stretch), "
         f"{per_process_cpu:.1f} s (one per ride)",
