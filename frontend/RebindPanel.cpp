@@ -34,6 +34,7 @@ void RebindPanel::show() {
 
 void RebindPanel::status(const std::string& line) {
   if (Text* text = statusText.get()) text->text = line;
+  if (GameObject* back = statusBack.get()) back->setActive(!line.empty());
 }
 
 void RebindPanel::holdNavigator() {
@@ -119,6 +120,7 @@ void RebindPanel::update() {
 void RebindPanel::describe(Reflect<RebindPanel>& r) {
   r.field("actionText", &RebindPanel::actionText);
   r.field("statusText", &RebindPanel::statusText);
+  r.field("statusBack", &RebindPanel::statusBack);
   r.method("NextAction", &RebindPanel::NextAction);
   r.method("PreviousAction", &RebindPanel::PreviousAction);
   r.method("Rebind", &RebindPanel::Rebind);

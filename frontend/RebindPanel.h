@@ -22,6 +22,7 @@ class RebindPanel : public Component {
  public:
   Ref<Text> actionText;
   Ref<Text> statusText;
+  Ref<GameObject> statusBack;  // shown behind the status line while it has text
 
   void onEnable() override;
   void update() override;

@@ -203,7 +203,7 @@ bool FocusNavigator::pointerMode() const {
 void FocusNavigator::update() {
   if (yielding()) return;
   const bool held = Time::frameCount() <= holdUntil_;
-  if (!held) noteInputMode();
+  noteInputMode();
   if (pendingFirst_) {
     pendingFirst_ = false;
     GameObject* first = firstSelected.get();

@@ -418,15 +418,18 @@ def rebind_row(screen):
     Rebind (then press a key, pad button, stick, trigger or mouse button), Reset (frontend/RebindPanel)."""
     p = f"{screen}/Rebind"
     return obj("Rebind", [rect(pos=(0, -170), size=(1700, 140)),
-                          {"type": "RebindPanel", "actionText": f"{p}/Action/Text#Text", "statusText": f"{p}/Status#Text"}], [
+                          {"type": "RebindPanel", "actionText": f"{p}/Action/Text#Text", "statusText": f"{p}/Status#Text",
+                           "statusBack": f"{p}/StatusBack"}], [
         obj("Action", [rect((0, 1), (0, 1), (0, 1), (0, 0), (840, 90)), image(CARD, False)],
             [obj("Text", [full(), text("", 30, WHITE, bold=True)])]),
-        button("Previous", (-740, -45), (200, 90), "Previous", [call(p, "RebindPanel.PreviousAction")], GREY,
+        button("Previous", (-735, -45), (190, 90), "Previous", [call(p, "RebindPanel.PreviousAction")], GREY,
                anchor=(1, 1), font=30),
-        button("Next", (-530, -45), (200, 90), "Next", [call(p, "RebindPanel.NextAction")], GREY, anchor=(1, 1), font=30),
-        button("Rebind", (-320, -45), (200, 90), "Rebind", [call(p, "RebindPanel.Rebind")], BLUE, anchor=(1, 1), font=30),
-        button("Reset", (-110, -45), (200, 90), "Reset all", [call(p, "RebindPanel.ResetAll")], GREY,
+        button("Next", (-525, -45), (190, 90), "Next", [call(p, "RebindPanel.NextAction")], GREY, anchor=(1, 1), font=30),
+        button("Rebind", (-315, -45), (190, 90), "Rebind", [call(p, "RebindPanel.Rebind")], BLUE, anchor=(1, 1), font=30),
+        button("Reset", (-105, -45), (190, 90), "Reset all", [call(p, "RebindPanel.ResetAll")], GREY,
                anchor=(1, 1), font=30),
+        # A dark strip behind the status line while it says something, so it reads over the turntable.
+        obj("StatusBack", [rect((0.5, 0), (0.5, 0), (0.5, 0), (0, 2), (1160, 48)), image(CARD, False)], active=False),
         obj("Status", [rect((0, 0), (1, 0), (0.5, 0), (0, 4), (0, 44)), text("", 28, GOLD)]),
     ])
 
