@@ -135,9 +135,19 @@ struct PrefKeys {
   // string, default "" (input.json's binding). A player's own binding of the
   // named button of input.json: "keys=<key>,<key>;pads=<pad button>,...",
   // SDL key names and game-controller button names (frontend/ControlBindings.h):
-  // "FwBindSpace" = "keys=space;pads=a". A name that is no key or button
-  // makes the whole stored binding ignored (logged) and the default used.
+  // "FwBindSpace" = "keys=space;pads=a", optionally ";sticks=righty-" (a
+  // stick direction, else input.json's) and ";mouse=right" (right, middle,
+  // x1, x2). A name that is no key or button makes the whole stored
+  // binding ignored (logged) and the default used.
   static constexpr const char* kBindingPrefix = "FwBind";
+  // string, default "" (input.json's binding). A player's own binding of the
+  // named axis of input.json (steering "Horizontal", pedal/brake "Vertical"):
+  // "pos=<key>,..;neg=<key>,..;padpos=<pad axis><+|->,..;padneg=..."
+  // (frontend/ControlBindings.h): "FwAxisHorizontal" =
+  // "pos=right,d;neg=left,a;padpos=leftx+;padneg=leftx-". A name that is no
+  // key or pad axis makes the whole stored binding ignored (logged) and the
+  // default used.
+  static constexpr const char* kAxisBindingPrefix = "FwAxis";
 
   // --- Composed key families ---------------------------------------------
 

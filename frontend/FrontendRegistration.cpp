@@ -8,6 +8,7 @@
 #include "frontend/CarSelection.h"
 #include "frontend/Cars.h"
 #include "frontend/ConsentSettings.h"
+#include "frontend/ControlsHint.h"
 #include "frontend/CycleFeatures.h"
 #include "frontend/GDPRCompliance.h"
 #include "frontend/LevelSelection.h"
@@ -45,6 +46,7 @@ void registerFrontendComponents() {
   r.add<ReplayWatch>("ReplayWatch");
   r.add<SettingChoice>("SettingChoice");
   r.add<PadList>("PadList");
+  r.add<ControlsHint>("ControlsHint");
   r.add<WindowSizeChoice>("WindowSizeChoice");
   r.add<RebindPanel>("RebindPanel");
   r.add<LevelStatus>("LevelStatus");

@@ -45,6 +45,8 @@ float AxisMapping::padValue(const InputConfig::Axis& axis, const Gamepads& pads)
       int index = static_cast<int>(binding.axis);
       if (index < 0 || index >= kGamepadAxisCount) continue;
       float v = applyDeadZone(pad.axes[static_cast<std::size_t>(index)], binding.deadZone);
+      if (binding.side > 0) v = std::max(v, 0.0f);
+      if (binding.side < 0) v = std::min(v, 0.0f);
       sum += binding.invert ? -v : v;
     }
     best = largest(best, std::clamp(sum, -1.0f, 1.0f));

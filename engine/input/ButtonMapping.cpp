@@ -2,6 +2,7 @@
 
 #include "engine/input/Gamepads.h"
 #include "engine/input/Keyboard.h"
+#include "engine/input/Mouse.h"
 
 namespace fw {
 
@@ -14,14 +15,20 @@ void ButtonMapping::beginFrame() {
   for (PressState& state : states_) state.clearEdges();
 }
 
-bool ButtonMapping::bindingHeld(const InputConfig::Button& button, const Keyboard& keys, const Gamepads& pads,
-                                bool& pressedNow) {
+bool ButtonMapping::bindingHeld(const InputConfig::Button& button, const Keyboard& keys, const Mouse& mouse,
+                                const Gamepads& pads, bool& pressedNow) {
   bool held = false;
   for (KeyCode key : button.keys) {
     const PressState* state = keys.find(key);
     if (state == nullptr) continue;
     held = held || state->held;
     pressedNow = pressedNow || state->down;
+  }
+  for (int index : button.mouseButtons) {
+    if (!Mouse::validButton(index)) continue;
+    const PressState& state = mouse.state(index);
+    held = held || state.held;
+    pressedNow = pressedNow || state.down;
   }
   for (const auto& [id, pad] : pads.pads()) {
     for (GamepadButton b : button.gamepadButtons) {
@@ -40,12 +47,12 @@ bool ButtonMapping::bindingHeld(const InputConfig::Button& button, const Keyboar
   return held;
 }
 
-void ButtonMapping::update(const Keyboard& keys, const Gamepads& pads) {
+void ButtonMapping::update(const Keyboard& keys, const Mouse& mouse, const Gamepads& pads) {
   const auto& buttons = config_.buttons();
   for (std::size_t i = 0; i < buttons.size() && i < states_.size(); ++i) {
     PressState& state = states_[i];
     bool pressedNow = false;
-    bool heldNow = bindingHeld(buttons[i], keys, pads, pressedNow);
+    bool heldNow = bindingHeld(buttons[i], keys, mouse, pads, pressedNow);
     bool wasHeld = state.held;
     state.down = !wasHeld && (heldNow || pressedNow);
     state.up = (wasHeld && !heldNow) || (state.down && !heldNow);

@@ -1,6 +1,6 @@
 #pragma once
 // The named buttons of an InputConfig, composed once per frame from their
-// keys, pad buttons and pad axes past a threshold.
+// keys, mouse buttons, pad buttons and pad axes past a threshold.
 //
 // A button is held while any binding is; it goes down only when it was not
 // held the frame before, so a second key on the same button is no new press,
@@ -19,6 +19,7 @@ namespace fw {
 
 class Gamepads;
 class Keyboard;
+class Mouse;
 
 class ButtonMapping {
  public:
@@ -26,7 +27,7 @@ class ButtonMapping {
   explicit ButtonMapping(const InputConfig& config);
 
   void beginFrame();  // clears last frame's edges
-  void update(const Keyboard& keys, const Gamepads& pads);
+  void update(const Keyboard& keys, const Mouse& mouse, const Gamepads& pads);
 
   // Null for a name the configuration does not have.
   const PressState* find(std::string_view name) const;
@@ -34,8 +35,8 @@ class ButtonMapping {
 
  private:
   // Held by any binding now; `pressedNow` also when a binding went down this frame.
-  static bool bindingHeld(const InputConfig::Button& button, const Keyboard& keys, const Gamepads& pads,
-                          bool& pressedNow);
+  static bool bindingHeld(const InputConfig::Button& button, const Keyboard& keys, const Mouse& mouse,
+                          const Gamepads& pads, bool& pressedNow);
 
   const InputConfig& config_;
   std::map<std::string, int, std::less<>> index_;

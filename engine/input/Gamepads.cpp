@@ -67,8 +67,24 @@ std::vector<GamepadButton> Gamepads::buttonsWentDown() const {
   return buttons;
 }
 
+std::vector<Gamepads::AxisPush> Gamepads::axesPushed(float threshold) const {
+  std::vector<AxisPush> pushed;
+  for (const auto& [id, pad] : pads_) {
+    for (int a = 0; a < kGamepadAxisCount; ++a) {
+      const float now = pad.axes[static_cast<std::size_t>(a)];
+      const float before = pad.axesBefore[static_cast<std::size_t>(a)];
+      if (now >= threshold && before < threshold) pushed.push_back({static_cast<GamepadAxis>(a), 1});
+      if (now <= -threshold && before > -threshold) pushed.push_back({static_cast<GamepadAxis>(a), -1});
+    }
+  }
+  return pushed;
+}
+
 void Gamepads::beginFrame() {
-  for (auto& [id, pad] : pads_) pad.pressedNow.fill(false);
+  for (auto& [id, pad] : pads_) {
+    pad.pressedNow.fill(false);
+    pad.axesBefore = pad.axes;
+  }
 }
 
 void Gamepads::onAxis(int pad, GamepadAxis axis, float value) {

@@ -23,6 +23,7 @@ class Gamepads {
   struct Pad {
     void* device = nullptr;  // the open SDL_GameController; null for an injected pad
     std::array<float, kGamepadAxisCount> axes{};
+    std::array<float, kGamepadAxisCount> axesBefore{};  // at the end of the last frame
     std::array<bool, kGamepadButtonCount> held{};
     std::array<bool, kGamepadButtonCount> pressedNow{};  // went down this frame
   };
@@ -41,8 +42,15 @@ class Gamepads {
   std::vector<std::string> connectedNames() const;
   // The buttons that went down this frame on any pad.
   std::vector<GamepadButton> buttonsWentDown() const;
+  // A pad axis pushed this frame past `threshold` (0..1 of its travel) to
+  // one side: side +1 right/down/pressed trigger, -1 left/up.
+  struct AxisPush {
+    GamepadAxis axis = GamepadAxis::Invalid;
+    int side = 0;
+  };
+  std::vector<AxisPush> axesPushed(float threshold) const;
 
-  void beginFrame();                                    // clears the buttons' "went down" flags
+  void beginFrame();  // clears the buttons' "went down" flags, keeps the axes as they were
   void onAxis(int pad, GamepadAxis axis, float value);  // -1..1 (clamped; NaN reads 0)
   void onButton(int pad, GamepadButton button, bool down);
   void added(int deviceIndex);  // opens the device (after start only)

@@ -49,7 +49,7 @@ void Input::endEvents(float unscaledDt) {
     warnOnce("bad dt", str("endEvents got frame time ", unscaledDt, " s; using 0"));
     unscaledDt = 0.0f;
   }
-  buttons_.update(keyboard_, gamepads_);
+  buttons_.update(keyboard_, mouse_, gamepads_);
   axes_.update(keyboard_, mouse_, gamepads_, unscaledDt);
   touchScreen_.rebuildList();
   rebuildPointers();
@@ -80,6 +80,27 @@ void Input::rebuildPointers() {
     finger.moved = record.moved;
     pointers_.push_back(finger);
   }
+}
+
+std::vector<int> Input::mouseButtonsWentDown() const {
+  std::vector<int> buttons;
+  for (int b = 0; b < kMouseButtons; ++b) {
+    if (b == 0 && mouse_.leftFromTouch()) continue;
+    if (mouse_.state(b).down) buttons.push_back(b);
+  }
+  return buttons;
+}
+
+bool Input::rebindButton(const InputConfig::Button& button) {
+  if (config_.findButton(button.name) == nullptr) return false;
+  config_.addButton(button);
+  return true;
+}
+
+bool Input::rebindAxis(const InputConfig::Axis& axis) {
+  if (config_.findAxis(axis.name) == nullptr) return false;
+  config_.addAxis(axis);
+  return true;
 }
 
 bool Input::startGamepads() { return gamepads_.start(); }

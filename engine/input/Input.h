@@ -107,11 +107,21 @@ class Input {
   // What went down this frame (a settings screen waiting for a new binding).
   std::vector<KeyCode> keysWentDown() const { return keyboard_.wentDown(); }
   std::vector<GamepadButton> padButtonsWentDown() const { return gamepads_.buttonsWentDown(); }
+  // Pad axes pushed past half their travel this frame (a stick or trigger for a new binding).
+  std::vector<Gamepads::AxisPush> padAxesPushed() const { return gamepads_.axesPushed(0.5f); }
+  // Mouse buttons (0 left .. 4) that went down this frame, touch emulation left out.
+  std::vector<int> mouseButtonsWentDown() const;
   // A player's own binding of a named button (its keys and pad buttons); the
   // next composition uses it. False for a name input.json does not have.
   bool rebindButton(std::string_view name, std::vector<KeyCode> keys, std::vector<GamepadButton> pads) {
     return config_.setButtonBindings(name, std::move(keys), std::move(pads));
   }
+  // The whole binding of a named button or axis of input.json (keys, pad
+  // buttons and axes, mouse buttons), replaced by `button.name` / `axis.name`;
+  // the next composition uses it. False (and nothing changed) for a name
+  // input.json does not have: the mappings keep the names they were made with.
+  bool rebindButton(const InputConfig::Button& button);
+  bool rebindAxis(const InputConfig::Axis& axis);
 
   void setScreenSize(int widthPx, int heightPx);
   glm::ivec2 screenSize() const;

@@ -41,6 +41,11 @@ class InputConfig {
     GamepadAxis axis = GamepadAxis::Invalid;
     bool invert = false;
     float deadZone = 0.0f;  // 0..1 of the stick's travel
+    // 0: both sides of the pad axis count; +1 / -1: only that side of its
+    // value (after the dead zone, before invert), so one stick can drive the
+    // two sides of a named axis from two different pad axes (players' own
+    // bindings: steer left on one stick, steer right on another).
+    int side = 0;
   };
 
   struct Axis {
@@ -68,6 +73,7 @@ class InputConfig {
     std::vector<KeyCode> keys;
     std::vector<GamepadButton> gamepadButtons;
     std::vector<GamepadAxisThreshold> gamepadAxes;
+    std::vector<int> mouseButtons;  // Mouse's numbering: 0 left, 1 right, 2 middle, 3 and 4 side buttons
   };
 
   struct LoadResult;

@@ -1,5 +1,6 @@
 #include "engine/input/InputNames.h"
 
+#include <array>
 #include <cctype>
 
 #include <SDL_gamecontroller.h>
@@ -72,6 +73,22 @@ std::string InputNames::gamepadAxisName(GamepadAxis axis) {
 std::string InputNames::gamepadButtonName(GamepadButton button) {
   const char* sdlName = SDL_GameControllerGetStringForButton(static_cast<SDL_GameControllerButton>(button));
   return sdlName != nullptr ? sdlName : "";
+}
+
+namespace {
+constexpr std::array<const char*, 5> kMouseButtonNames = {"left", "right", "middle", "x1", "x2"};
+}  // namespace
+
+int InputNames::mouseButtonFromName(std::string_view name) {
+  for (std::size_t i = 0; i < kMouseButtonNames.size(); ++i) {
+    if (name == kMouseButtonNames[i]) return static_cast<int>(i);
+  }
+  return -1;
+}
+
+std::string InputNames::mouseButtonName(int button) {
+  if (button < 0 || static_cast<std::size_t>(button) >= kMouseButtonNames.size()) return "";
+  return kMouseButtonNames[static_cast<std::size_t>(button)];
 }
 
 std::string InputNames::gamepadAxisList() {

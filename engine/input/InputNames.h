@@ -30,6 +30,11 @@ class InputNames {
   static std::string gamepadAxisName(GamepadAxis axis);
   static std::string gamepadButtonName(GamepadButton button);
 
+  // Mouse buttons in Mouse's numbering: "left" 0, "right" 1, "middle" 2,
+  // "x1" 3, "x2" 4; -1 / "" when unknown.
+  static int mouseButtonFromName(std::string_view name);
+  static std::string mouseButtonName(int button);
+
   // "leftx, lefty, ..." — the valid names, for error messages.
   static std::string gamepadAxisList();
   static std::string gamepadButtonList();

@@ -6,10 +6,12 @@
 #include <glm/geometric.hpp>
 
 #include "engine/core/GameObject.h"
+#include "engine/core/Time.h"
 #include "engine/core/Transform.h"
 #include "engine/input/Input.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Slider.h"
+#include "engine/ui/UiSystem.h"
 
 namespace fw {
 
@@ -177,8 +179,31 @@ void FocusNavigator::onDisable() {
   focused_ = Ref<GameObject>();
 }
 
+void FocusNavigator::noteInputMode() {
+  const Input* input = Input::current();
+  if (input == nullptr) return;
+  bool pointer = input->mouseDelta() != glm::vec2(0.0f);
+  for (const Input::Pointer& p : input->pointers()) pointer = pointer || p.pressed;
+  for (int b = 0; b < Input::kMouseButtons; ++b) pointer = pointer || input->mouseWentDown(b);
+  const bool pad = !input->padButtonsWentDown().empty() || !input->padAxesPushed().empty();
+  bool keys = false;
+  for (const std::string* name : {&upInput, &downInput, &leftInput, &rightInput, &submitInput})
+    keys = keys || wentDown(*name);
+  if (!pad && !keys && !pointer) return;
+  const bool followPointer = !(pad || keys);
+  if (UiSystem* ui = UiSystem::of(world())) ui->setFocusFollowsPointer(followPointer);
+  pointerMode_ = followPointer;
+}
+
+bool FocusNavigator::pointerMode() const {
+  const UiSystem* ui = UiSystem::of(world());
+  return ui != nullptr ? ui->focusFollowsPointer() : pointerMode_;
+}
+
 void FocusNavigator::update() {
   if (yielding()) return;
+  const bool held = Time::frameCount() <= holdUntil_;
+  noteInputMode();
   if (pendingFirst_) {
     pendingFirst_ = false;
     GameObject* first = firstSelected.get();
@@ -198,13 +223,14 @@ void FocusNavigator::update() {
     const std::vector<GameObject*> all = controls();
     setFocus(all.empty() ? nullptr : all.front());
   }
-  for (GameObject* c : controls()) {
+  for (GameObject* c : pointerMode() ? controls() : std::vector<GameObject*>{}) {
     const Button* b = c->getComponent<Button>();
     if (b != nullptr && b->isHovered() && c != focused_.get()) {
       setFocus(c);
       break;
     }
   }
+  if (held) return;
   if (wentDown(upInput)) move({0.0f, 1.0f});
   if (wentDown(downInput)) move({0.0f, -1.0f});
   if (wentDown(leftInput) && !stepSlider(-1.0f)) move({-1.0f, 0.0f});

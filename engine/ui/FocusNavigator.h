@@ -14,14 +14,20 @@
 //   submitInput   presses the focused button;
 //   cancelInput or backInput   raise onCancel (the scene binds "back one
 //     screen" or "ask whether to quit").
-// A mouse resting on a button moves the focus there too, so the highlight
-// never shows two places. The focus starts on `firstSelected` (else the
+// Two modes: in pointer mode (the start) a mouse resting on a button moves
+// the focus there too, so the highlight never shows two places. The first
+// press of a pad button or push of a stick, or a navigation key, hands the
+// focus to the pad and keys: a focused control is shown (the first one when
+// none was) and a resting mouse no longer pulls the focus back; a mouse move,
+// click or touch after that goes back to pointer mode. The focus starts on
+// `firstSelected` (else the
 // first control) every time the navigator is enabled, and moves to the
 // first control when the focused one goes away or stops being interactable.
 //
 // `focusFrame`, when set, is placed over the focused control: it becomes a
 // child of that control, stretched to its rect plus framePadding pixels
 // (1920x1080 reference) on each side.
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -64,6 +70,12 @@ class FocusNavigator : public Component {
   std::vector<GameObject*> controls() const;
   // True while a nested navigator below this one is active.
   bool yielding() const;
+  // False once a pad or a navigation key has taken the focus, until the
+  // pointer is used again (kept by the world's UiSystem for every screen).
+  bool pointerMode() const;
+  // Keys and pad are left alone up to and including frame `frame`
+  // (Time::frameCount): a control waiting for a new binding has them.
+  void holdInputUntil(std::uint64_t frame) { holdUntil_ = frame; }
 
   void onEnable() override;
   void onDisable() override;
@@ -77,9 +89,13 @@ class FocusNavigator : public Component {
   void placeFrame();
   bool stepSlider(float sign);
   static bool wentDown(const std::string& inputName);
+  // Switches between pointer and pad/keys mode from this frame's input.
+  void noteInputMode();
 
   Ref<GameObject> focused_;
   bool pendingFirst_ = false;
+  bool pointerMode_ = true;  // without a UiSystem
+  std::uint64_t holdUntil_ = 0;
 };
 
 }  // namespace fw

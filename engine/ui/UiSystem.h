@@ -91,6 +91,11 @@ class UiSystem : public WorldSystem, public FrameDrawer {
   // mouse seen in this window (moved or clicked) with no finger down.
   glm::vec2 mousePosition() const;
   bool mouseHovering() const;
+  // Whether the menus' focus follows the pointer (true) or belongs to the
+  // pad and keys since their last use (FocusNavigator); one answer for every
+  // screen of this world, so a screen shown next keeps the player's device.
+  bool focusFollowsPointer() const { return focusFollowsPointer_; }
+  void setFocusFollowsPointer(bool on) { focusFollowsPointer_ = on; }
 
   // ---- Immediate-mode GUI ----
   void queueGui(GUI::Command command);
@@ -129,6 +134,7 @@ class UiSystem : public WorldSystem, public FrameDrawer {
   FrameDrawer* previous_ = nullptr;
   bool drawing_ = false;  // guards against a drawer chain that loops back here
   bool mouseSeen_ = false;
+  bool focusFollowsPointer_ = true;
   bool warnedNoWindow_ = false;
 };
 

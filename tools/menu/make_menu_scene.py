@@ -414,16 +414,22 @@ def privacy_card(p):
 
 
 def rebind_row(screen):
-    """One ride action at a time: Next action, Rebind (then press a key or pad button), Reset (frontend/RebindPanel)."""
+    """One ride control at a time (the sides of steering and pedal/brake, then the buttons): Previous / Next,
+    Rebind (then press a key, pad button, stick, trigger or mouse button), Reset (frontend/RebindPanel)."""
     p = f"{screen}/Rebind"
     return obj("Rebind", [rect(pos=(0, -170), size=(1700, 140)),
-                          {"type": "RebindPanel", "actionText": f"{p}/Action/Text#Text", "statusText": f"{p}/Status#Text"}], [
-        obj("Action", [rect((0, 1), (0, 1), (0, 1), (0, 0), (860, 90)), image(CARD, False)],
+                          {"type": "RebindPanel", "actionText": f"{p}/Action/Text#Text", "statusText": f"{p}/Status#Text",
+                           "statusBack": f"{p}/StatusBack"}], [
+        obj("Action", [rect((0, 1), (0, 1), (0, 1), (0, 0), (840, 90)), image(CARD, False)],
             [obj("Text", [full(), text("", 30, WHITE, bold=True)])]),
-        button("Next", (-710, -45), (260, 90), "Next", [call(p, "RebindPanel.NextAction")], GREY, anchor=(1, 1), font=32),
-        button("Rebind", (-430, -45), (260, 90), "Rebind", [call(p, "RebindPanel.Rebind")], BLUE, anchor=(1, 1), font=32),
-        button("Reset", (-150, -45), (260, 90), "Reset all", [call(p, "RebindPanel.ResetAll")], GREY,
-               anchor=(1, 1), font=32),
+        button("Previous", (-735, -45), (190, 90), "Previous", [call(p, "RebindPanel.PreviousAction")], GREY,
+               anchor=(1, 1), font=30),
+        button("Next", (-525, -45), (190, 90), "Next", [call(p, "RebindPanel.NextAction")], GREY, anchor=(1, 1), font=30),
+        button("Rebind", (-315, -45), (190, 90), "Rebind", [call(p, "RebindPanel.Rebind")], BLUE, anchor=(1, 1), font=30),
+        button("Reset", (-105, -45), (190, 90), "Reset all", [call(p, "RebindPanel.ResetAll")], GREY,
+               anchor=(1, 1), font=30),
+        # A dark strip behind the status line while it says something, so it reads over the turntable.
+        obj("StatusBack", [rect((0.5, 0), (0.5, 0), (0.5, 0), (0, 2), (1160, 48)), image(CARD, False)], active=False),
         obj("Status", [rect((0, 0), (1, 0), (0.5, 0), (0, 4), (0, 44)), text("", 28, GOLD)]),
     ])
 
