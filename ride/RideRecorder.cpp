@@ -328,7 +328,9 @@ void RideRecorder::beginFrame(World& world, float unscaledDeltaTime) {
     const double now = world.timeState().unscaledTime;
     if (verdict_.finished && watchDoneAt_ < 0.0) watchDoneAt_ = now;
     const bool sceneGone = rideOn_ && hub_.get() == nullptr;
-    if (sceneGone || (watchDoneAt_ >= 0.0 && now - watchDoneAt_ > kWatchRunOut)) {
+    // Esc on the keyboard leaves a watched ride (its own keys are the recording's).
+    const bool left = rideOn_ && Input::getKeyDown("escape");
+    if (sceneGone || left || (watchDoneAt_ >= 0.0 && now - watchDoneAt_ > kWatchRunOut)) {
       endWatch(world);
       return;
     }
@@ -431,7 +433,7 @@ void RideRecorder::sample(World& world) {
   const double seconds = world.timeState().time - rideStart_;
   if (seconds + 1e-9 < static_cast<double>(nextSampleSecond_)) return;
   nextSampleSecond_ = static_cast<long long>(std::floor(seconds + 1e-9)) + 1;
-  const bicycle_code* bike = world.findObjectOfType<bicycle_code>();
+  const bicycle_code* bike = ridingBicycle(world);
   if (bike == nullptr) return;
   const glm::vec3 p = bike->transform()->position();
   ReplayFile::Sample s{0, p.x, p.y, p.z};
@@ -456,13 +458,24 @@ void RideRecorder::sample(World& world) {
   }
 }
 
+const bicycle_code* RideRecorder::ridingBicycle(World& world) const {
+  // A trial holds a bicycle of each kind (the chosen one rides) and, after a
+  // respawn, the new one: its controller knows which rides.
+  if (const GameController* gc = controller_.get()) {
+    if (GameObject* riding = gc->currentBicycle()) {
+      if (const bicycle_code* code = riding->getComponent<bicycle_code>()) return code;
+    }
+  }
+  return world.findObjectOfType<bicycle_code>();
+}
+
 double RideRecorder::rideSeconds(const World& world) const { return world.timeState().time - rideStart_; }
 
 void RideRecorder::trackPose(World& world) {
   const double seconds = world.timeState().time - rideStart_;
   if (seconds + 1e-9 < nextPoseAt_) return;
   nextPoseAt_ = (std::floor(seconds / ReplayFile::kTrackStep + 1e-6) + 1.0) * ReplayFile::kTrackStep;
-  const bicycle_code* bike = world.findObjectOfType<bicycle_code>();
+  const bicycle_code* bike = ridingBicycle(world);
   if (bike == nullptr) return;
   const glm::vec3 p = bike->transform()->position();
   const glm::quat q = bike->transform()->rotation();

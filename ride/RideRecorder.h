@@ -42,6 +42,7 @@
 namespace fw {
 
 class GameController;
+class bicycle_code;
 class GameManager;
 class World;
 class controlHub;
@@ -129,6 +130,7 @@ class RideRecorder : public WorldSystem {
   void startRide(World& world);
   void captureFrame(World& world, float unscaledDeltaTime);
   void applyFrame(World& world);
+  const bicycle_code* ridingBicycle(World& world) const;
   void sample(World& world);
   void trackPose(World& world);
   void startGhost(World& world, const ReplayFile& ride);

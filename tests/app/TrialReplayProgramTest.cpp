@@ -27,11 +27,11 @@ struct ProgramRun {
   std::string out;
 };
 
-// Runs freewheel headless on the content folder `content` (stderr dropped).
-ProgramRun freewheel(const std::string& args, const fs::path& content, const fs::path& scratch) {
+// Runs freewheel headless on the content folder `content` (its log dropped, or kept after the output).
+ProgramRun freewheel(const std::string& args, const fs::path& content, const fs::path& scratch, bool log = false) {
   const fs::path out = scratch / "stdout.txt";
   const std::string command = "FREEWHEEL_CONTENT_DIR=" + content.string() + " " + std::string(FW_BINARY_DIR) +
-                              "/freewheel --headless " + args + " >" + out.string() + " 2>/dev/null";
+                              "/freewheel --headless " + args + " >" + out.string() + (log ? " 2>&1" : " 2>/dev/null");
   const int status = std::system(command.c_str());
   ProgramRun r;
   r.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
@@ -135,6 +135,34 @@ TEST_F(TrialReplayProgramTest, RecordedOffersThatDoNotFitTheRideFailTheCheck) {
   EXPECT_EQ(tooEarly.exitCode, 1);
   EXPECT_NE(tooEarly.out.find("respawn for a video at frame 10 found no open offer"), std::string::npos)
       << tooEarly.out;
+}
+
+// The next ride of a trial races the ghost of its best, which touches
+// nothing: the same autopilot ride comes out bit for bit the same, and the
+// finish names the time against the ghost.
+TEST(TrialGhostProgramTest, TheNextRideOfATrialRacesItsBestWithoutBeingTouched) {
+  TempDir dir;
+  const fs::path content = fs::path(FW_SOURCE_DIR) / "content";
+  const std::string ride = "--ride 3 2 --autopilot --seed 1 --data-dir " + (dir.path() / "data").string();
+  const ProgramRun first = freewheel(ride, content, dir.path(), true);
+  ASSERT_EQ(first.exitCode, 0) << first.out;
+  EXPECT_EQ(first.out.find("riding with the ghost"), std::string::npos);
+  ASSERT_TRUE(fs::exists(dir.path() / "data" / "replays" / "best-3-2.fwreplay"));
+  const ProgramRun second = freewheel(ride, content, dir.path(), true);
+  ASSERT_EQ(second.exitCode, 0) << second.out;
+  EXPECT_NE(second.out.find("riding with the ghost of a Complete ride"), std::string::npos) << second.out;
+  EXPECT_NE(second.out.find("finished +0.00 s against the ghost"), std::string::npos) << second.out;
+
+  std::vector<fs::path> rides;
+  for (const auto& e : fs::directory_iterator(dir.path() / "data" / "replays")) {
+    if (e.path().filename().string().rfind("ride-", 0) == 0) rides.push_back(e.path());
+  }
+  ASSERT_EQ(rides.size(), 2u);
+  ReplayFile::LoadResult a = ReplayFile::load(rides[0]);
+  ReplayFile::LoadResult b = ReplayFile::load(rides[1]);
+  ASSERT_TRUE(a.ok() && b.ok());
+  EXPECT_EQ(a.replay->samples, b.replay->samples);
+  EXPECT_EQ(a.replay->time, b.replay->time);
 }
 
 }  // namespace
