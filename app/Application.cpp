@@ -210,11 +210,8 @@ int Application::startUp() {
     if (options_.ride->mode == AppOptions::kTrialMode) storeTrialChoice();
   }
   if (replay_) {
-    // The replay's choices, as the level screen stores them.
-    Prefs::setInt(PrefKeys::kMode, replay_->mode);
-    Prefs::setString(PrefKeys::kGameMode, replay_->mode == 1 ? "SeaTracks" : "FunMode");
-    Prefs::setInt(PrefKeys::kLevel, replay_->level);
-    Prefs::setInt(PrefKeys::kPlayer, replay_->bicycle);
+    // The replay's choices, as the level screen (or the trial screen) stores them.
+    RideRecorder::storeRideChoices(*replay_);
   }
 
   std::uint64_t seed = 0;
@@ -295,7 +292,7 @@ int Application::startUp() {
   SceneManager& scenes = world_->scenes();
   scenes.setBuildList(BuildList::scenes());
   bool loaded = options_.ride                 ? scenes.loadScene(rideScene())
-                : replay_                     ? scenes.loadScene(kRideScene)
+                : replay_                     ? scenes.loadScene(RideRecorder::sceneOf(*replay_))
                 : options_.sceneIndex         ? scenes.loadScene(*options_.sceneIndex)
                 : !options_.sceneName.empty() ? scenes.loadScene(options_.sceneName)
                                               : scenes.loadScene(kDefaultStartScene);
@@ -558,7 +555,10 @@ int Application::replayStatus() const {
   if (v.finished && v.matches) {
     std::cout << "replay: verified mode=" << r.mode << " level=" << r.level << " outcome=" << r.outcome
               << " time=" << r.time << " coins=" << r.coins << " frames=" << r.frames.size()
-              << " positions=" << r.samples.size() << std::endl;
+              << " positions=" << r.samples.size();
+    // A time trial's outcome depends on the respawns it took too.
+    if (r.isTrial()) std::cout << " respawns=" << r.respawns();
+    std::cout << std::endl;
     return AppOptions::kExitOk;
   }
   std::cout << "replay: differs from its recording (mode=" << r.mode << " level=" << r.level << ")" << std::endl;

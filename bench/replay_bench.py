@@ -1,5 +1,5 @@
 #!/usr/bin/env python3
-"""Replay figures: every shipped level ridden headless by the autopilot
+"""Replay figures: every shipped level and time trial ridden headless by the autopilot
 (recording its replay, as every ride does), then verified headless.
 
   replay_bytes_per_min           replay file bytes per minute of riding (goal <= 64 KiB)
@@ -28,7 +28,7 @@ def main():
     total_seconds = 0.0
     verify_wall = 0.0
     failed = []
-    for mode, level_set in ((1, "SeaTracks"), (2, "FunMode")):
+    for mode, level_set in ((1, "SeaTracks"), (2, "FunMode"), (3, "TimeTrial")):
         levels = sorted(glob.glob(os.path.join(os.path.dirname(__file__), "..", "content", "levels", level_set,
                                                "[0-9][0-9].json")))
         for level_file in levels:

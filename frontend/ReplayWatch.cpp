@@ -7,6 +7,8 @@
 #include "engine/prefs/Prefs.h"
 #include "engine/scene/SceneManager.h"
 #include "frontend/LevelSelection.h"
+#include "frontend/TrialLevelSelection.h"
+#include "ride/GameController.h"
 #include "ride/GameManager.h"
 #include "ride/ReplayStore.h"
 #include "ride/RideRecorder.h"
@@ -20,27 +22,36 @@ void ReplayWatch::onEnable() {
 
 void ReplayWatch::update() {
   // The mode changes on this screen's way in; the level after a ride.
-  if (Prefs::getInt(PrefKeys::kMode) != shownMode_ || Prefs::getInt(PrefKeys::kLevel) != shownLevel_) refresh();
+  if (shownModeNow() != shownMode_ || shownLevelNow() != shownLevel_) refresh();
+}
+
+int ReplayWatch::shownModeNow() const {
+  return trials ? TrialLevelSelection::kTrialMode : Prefs::getInt(PrefKeys::kMode);
+}
+
+int ReplayWatch::shownLevelNow() const {
+  return trials ? Prefs::getInt(PrefKeys::kCurrentLevel) + 1 : Prefs::getInt(PrefKeys::kLevel);
 }
 
 void ReplayWatch::refresh() {
-  shownMode_ = Prefs::getInt(PrefKeys::kMode);
-  shownLevel_ = Prefs::getInt(PrefKeys::kLevel);
+  shownMode_ = shownModeNow();
+  shownLevel_ = shownLevelNow();
+  const int last = trials ? GameController::kLastLevel + 1 : LevelSelection::kLevelsPerMode;
   offered_.reset();
   const RideRecorder* recorder = RideRecorder::of(world());
   if (recorder != nullptr && !recorder->replaysFolder().empty()) {
     const ReplayStore store(recorder->replaysFolder());
-    if (shownLevel_ >= 1 && shownLevel_ <= LevelSelection::kLevelsPerMode)
-      offered_ = store.best(shownMode_, shownLevel_);
-    for (int level = LevelSelection::kLevelsPerMode; !offered_ && level >= 1; --level) {
+    if (shownLevel_ >= 1 && shownLevel_ <= last) offered_ = store.best(shownMode_, shownLevel_);
+    for (int level = last; !offered_ && level >= 1; --level) {
       offered_ = store.best(shownMode_, level);
     }
   }
   if (Button* button = gameObject()->getComponent<Button>()) button->interactable = offered_.has_value();
   if (Text* text = caption.get()) {
-    text->text = offered_ ? str("Watch your best: level ", offered_->level, ", ",
+    const char* what = trials ? "trial " : "level ";
+    text->text = offered_ ? str("Watch your best: ", what, offered_->level, ", ",
                                 GameManager::formatRideTime(static_cast<float>(offered_->time)))
-                          : "Win a level to watch your best ride";
+                          : str("Win a ", what, "to watch your best ride");
   }
 }
 
@@ -49,17 +60,20 @@ void ReplayWatch::Watch() {
   if (!offered_ || recorder == nullptr) return;
   const int level = offered_->level;
   recorder->watch(*offered_);
-  if (LevelSelection* screen = levels.get()) {
+  if (TrialLevelSelection* screen = trials.get()) {
+    screen->SelectTrial(level - 1);
+  } else if (LevelSelection* screen = levels.get()) {
     screen->SelectLevel(level);
   } else {
     Log::error("CONFIG", str(describePath(), ": no level screen to load the ride; loading it at once"));
-    world()->scenes().loadScene("GamePlay");
+    world()->scenes().loadScene(RideRecorder::sceneOf(*recorder->replay()));
   }
 }
 
 void ReplayWatch::describe(Reflect<ReplayWatch>& r) {
   r.field("caption", &ReplayWatch::caption);
   r.field("levels", &ReplayWatch::levels);
+  r.field("trials", &ReplayWatch::trials);
   r.method("Watch", &ReplayWatch::Watch);
 }
 

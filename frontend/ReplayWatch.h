@@ -3,7 +3,9 @@
 // machine (ride/ReplayStore.h) of the chosen mode, as it was ridden.
 //
 // The ride it offers is the best of the last level ridden ("Level"), or
-// else of the highest level of the mode that has one. `caption` says which
+// else of the highest level of the mode that has one. On the trial screen
+// (`trials` set) it offers the best of the last trial ridden
+// ("CurrentLevel"), or else of the highest trial that has one. `caption` says which
 // ("Watch your best: level 4, 0:27.3"), or that there is none yet, in which
 // case the button cannot be pressed. Watch() hands the ride to the game's
 // RideRecorder and starts the ride through the level screen's loading
@@ -20,11 +22,13 @@
 namespace fw {
 
 class LevelSelection;
+class TrialLevelSelection;
 
 class ReplayWatch : public Component {
  public:
   Ref<Text> caption;
   Ref<LevelSelection> levels;
+  Ref<TrialLevelSelection> trials;
 
   void onEnable() override;
   void update() override;
@@ -38,6 +42,9 @@ class ReplayWatch : public Component {
 
  private:
   void refresh();
+  // The mode and the 1-based level (trial) this button looks at now.
+  int shownModeNow() const;
+  int shownLevelNow() const;
 
   std::optional<ReplayFile> offered_;
   int shownMode_ = -1;

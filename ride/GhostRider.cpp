@@ -12,6 +12,7 @@
 #include "engine/render/Material.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/ui/Text.h"
+#include "ride/GameController.h"
 #include "ride/GameManager.h"
 #include "ride/RideRecorder.h"
 
@@ -115,6 +116,10 @@ void GhostRider::lateUpdate() {
   const ReplayFile::Pose p = poseAt(track_, seconds);
   body->setPositionAndRotation(positionOf(p), rotationOf(p));
 
+  if (GameController* gc = GameController::find(*world())) {
+    finishTrial(*gc, seconds);
+    return;
+  }
   if (manager_.get() == nullptr) manager_ = world()->findObjectOfType<GameManager>();
   GameManager* manager = manager_.get();
   if (manager == nullptr) return;
@@ -130,6 +135,27 @@ void GhostRider::lateUpdate() {
     std::string& text = manager->completeText->text;
     if (text.find(kLinePrefix) == std::string::npos && !text.empty()) text += str("\n", kLinePrefix, finishDifference_);
   }
+}
+
+void GhostRider::finishTrial(GameController& gc, double seconds) {
+  // A trial ends at its finish line; its complete panel shows the
+  // difference on a line of its own ("Card/Ghost").
+  if (!ended_ && gc.rideState() == GameController::RideState::Complete) {
+    ended_ = true;
+    if (ghostOutcome_ == "Complete") {
+      finishDifference_ = difference(seconds, ghostTime_);
+      Log::info(kTag, str("finished ", finishDifference_, " against the ghost"));
+    }
+  }
+  if (finishDifference_.empty() || !gc.LevelComplete) return;
+  Transform* line = gc.LevelComplete->transform()->find("Card/Ghost");
+  Text* text = line != nullptr ? line->gameObject()->getComponent<Text>() : nullptr;
+  if (text == nullptr) {
+    if (!missingLineLogged_) Log::error("CONFIG", "the trial's complete panel has no Card/Ghost text for the ghost");
+    missingLineLogged_ = true;
+    return;
+  }
+  text->text = str("Against your best: ", finishDifference_);
 }
 
 }  // namespace fw

@@ -8,7 +8,8 @@
 // contacts, no coins, no damage, no effect on the random draws. It casts no
 // shadow. When this ride is won and the ghost's ride was a Complete one, the
 // time difference ("+1.23 s" slower, "-0.45 s" quicker) goes on the Complete
-// panel's summary and into the log.
+// panel's summary and into the log; in a time trial, when the finish line is
+// crossed, on the complete panel's "Card/Ghost" line.
 //
 // RideRecorder makes it at a ride's start when the ghost switch
 // (PrefKeys::kGhostsOn, default on) is on and the level has a best ride, or
@@ -24,6 +25,7 @@
 
 namespace fw {
 
+class GameController;
 class GameManager;
 
 class GhostRider : public Component {
@@ -52,6 +54,7 @@ class GhostRider : public Component {
   // The rider's riding pose: the copy's parts take the source's local poses
   // once the source's animator has posed it (kPoseAt into the ride).
   void takePose();
+  void finishTrial(GameController& gc, double seconds);
   static constexpr double kPoseAt = 0.5;  // game seconds
 
   // Each copied part and the part it copies.
@@ -65,6 +68,7 @@ class GhostRider : public Component {
   Ref<GameManager> manager_;
   bool ended_ = false;
   std::string finishDifference_;
+  bool missingLineLogged_ = false;
 };
 
 }  // namespace fw

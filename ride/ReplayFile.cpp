@@ -219,6 +219,22 @@ ReplayFile::LoadResult refuse(std::string why) {
 
 std::string ReplayFile::thisBuild() { return FW_BUILD_ID; }
 
+const char* ReplayFile::eventName(EventKind kind) {
+  switch (kind) {
+    case EventKind::RespawnCoins: return "respawn for coins";
+    case EventKind::RespawnVideo: return "respawn for a video";
+    case EventKind::ExtraTimeCoins: return "extra time for coins";
+    case EventKind::ExtraTimeVideo: return "extra time for a video";
+  }
+  return "unknown event";
+}
+
+int ReplayFile::respawns() const {
+  int n = 0;
+  for (const Event& e : events) n += isRespawn(e.kind) ? 1 : 0;
+  return n;
+}
+
 double ReplayFile::realSeconds() const {
   double s = 0.0;
   for (const ReplayFrame& f : frames) s += f.dt;
@@ -227,6 +243,7 @@ double ReplayFile::realSeconds() const {
 
 std::vector<std::uint8_t> ReplayFile::encode() const {
   Writer body;
+  body.u32(simulation);
   body.string(build);
   body.i32(mode);
   body.i32(level);
@@ -252,6 +269,11 @@ std::vector<std::uint8_t> ReplayFile::encode() const {
   body.varint(track.size());
   for (const Pose& q : track) {
     for (float v : {q.t, q.x, q.y, q.z, q.qw, q.qx, q.qy, q.qz}) body.f32(v);
+  }
+  body.varint(events.size());
+  for (const Event& e : events) {
+    body.varint(e.frame);
+    body.u8(static_cast<std::uint8_t>(e.kind));
   }
   // Frames: XOR with the previous frame, as (zero run, literal run, literals)
   // pairs until the frame's bytes are covered.
@@ -301,10 +323,12 @@ ReplayFile::LoadResult ReplayFile::decode(const std::vector<std::uint8_t>& bytes
 
   Reader r{bytes.data() + kPreamble, bytes.data() + kPreamble + length};
   ReplayFile f;
+  f.simulation = r.u32();
   f.build = r.string();
-  if (!r.bad && f.build != thisBuild()) {
-    return refuse(str("made by game build ", f.build, "; this is build ", thisBuild(),
-                      ", whose riding may differ, so it is not played"));
+  if (!r.bad && f.simulation != kSimulationVersion) {
+    return refuse(str("ridden on simulation version ", f.simulation, " (game build ", f.build,
+                      "); this game rides simulation version ", kSimulationVersion,
+                      ", where the ride would come out otherwise, so it is not played"));
   }
   f.mode = r.i32();
   f.level = r.i32();
@@ -341,6 +365,21 @@ ReplayFile::LoadResult ReplayFile::decode(const std::vector<std::uint8_t>& bytes
     for (float* v : {&q.t, &q.x, &q.y, &q.z, &q.qw, &q.qx, &q.qy, &q.qz}) *v = r.f32();
     f.track.push_back(q);
   }
+  const std::uint64_t events = r.varint();
+  // Each event takes at least 2 bytes.
+  if (events > length / 2) return refuse("damaged: more events than the file holds");
+  for (std::uint64_t i = 0; i < events && !r.bad; ++i) {
+    Event e;
+    e.frame = static_cast<std::uint32_t>(r.varint());
+    const std::uint8_t kind = r.u8();
+    if (kind < static_cast<std::uint8_t>(EventKind::RespawnCoins) ||
+        kind > static_cast<std::uint8_t>(EventKind::ExtraTimeVideo)) {
+      return refuse(str("damaged: an event of unknown kind ", static_cast<int>(kind)));
+    }
+    e.kind = static_cast<EventKind>(kind);
+    if (!f.events.empty() && e.frame < f.events.back().frame) return refuse("damaged: events out of frame order");
+    f.events.push_back(e);
+  }
   const std::uint64_t frames = r.varint();
   // Each frame takes at least 2 bytes.
   if (frames > length / 2) return refuse("damaged: more frames than the file holds");
@@ -365,6 +404,9 @@ ReplayFile::LoadResult ReplayFile::decode(const std::vector<std::uint8_t>& bytes
   if (r.p != r.end) return refuse("damaged: bytes left over after the frames");
   for (const Sample& s : f.samples) {
     if (s.frame >= f.frames.size()) return refuse("damaged: a position sample past the last frame");
+  }
+  for (const Event& e : f.events) {
+    if (e.frame >= f.frames.size()) return refuse("damaged: an event past the last frame");
   }
   LoadResult ok;
   ok.replay = std::move(f);

@@ -6,13 +6,22 @@
 //
 // File: "FWREPLAY" (8 bytes), the format version (u32), the length of the
 // rest (u32), a 64-bit FNV-1a checksum of the rest (u64), then the rest:
-// the game build, the ride, the input names, the outcome, the position
-// samples, the bicycle's pose track (for ghosts) and the frames. Numbers are little-endian. Frames are stored as
+// the simulation version, the game build, the ride, the input names, the
+// outcome, the position samples, the bicycle's pose track (for ghosts), the
+// time trial's own events (respawns and extra time) and the frames. Numbers are little-endian. Frames are stored as
 // each frame's state XOR the previous one's, with runs of zero bytes
 // counted, so a frame like the one before costs two bytes.
 //
+// A ride reproduces only on the simulation it was ridden on: the physics,
+// the bicycle and rider, the ride's controllers and the level build. That
+// simulation has a number of its own (kSimulationVersion), raised whenever
+// one of them changes what a ride does; a replay is played by any build of
+// the same simulation version, so an update that leaves the riding alone
+// keeps the player's best rides and their ghosts. The build that recorded
+// it is kept in the file for bug reports.
+//
 // decode() refuses, with a message naming the fault, a file that is not a
-// replay, one of another format version, one made by another game build,
+// replay, one of another format version, one of another simulation version,
 // a truncated or damaged one (length, checksum) and one whose contents do
 // not hold together; nothing of a refused file is used.
 #include <cstdint>
@@ -28,7 +37,13 @@ namespace fw {
 
 class ReplayFile {
  public:
-  static constexpr std::uint32_t kFormatVersion = 1;
+  static constexpr std::uint32_t kFormatVersion = 2;
+  // Raise it with any change that makes a recorded ride come out otherwise
+  // (physics, bicycle, rider, ride controllers, level build): replays of
+  // the old number are refused rather than played wrong. The test
+  // SimulationVersionTest holds a checksum of a fixed ride and fails when
+  // the ride changes while this number stays.
+  static constexpr std::uint32_t kSimulationVersion = 1;
   // Largest file read (bytes): an hour of riding at 240 frames a second.
   static constexpr std::size_t kMaxBytes = 64u << 20;
 
@@ -47,15 +62,34 @@ class ReplayFile {
   };
   static constexpr double kTrackStep = 0.1;  // game seconds between poses
 
+  // What the time trial's outcome depends on beyond the inputs: the offers
+  // taken on its panels (a click or a rewarded video), at the frame they
+  // were granted. A playback grants them again at that frame.
+  enum class EventKind : std::uint8_t {
+    RespawnCoins = 1,
+    RespawnVideo = 2,
+    ExtraTimeCoins = 3,
+    ExtraTimeVideo = 4,
+  };
+  struct Event {
+    std::uint32_t frame = 0;  // index into frames
+    EventKind kind = EventKind::RespawnCoins;
+    bool operator==(const Event&) const = default;
+  };
+  static constexpr int kTrialMode = 3;  // "Mode" of a time trial
+  static bool isRespawn(EventKind kind) { return kind == EventKind::RespawnCoins || kind == EventKind::RespawnVideo; }
+  static const char* eventName(EventKind kind);
+
   struct LoadResult;
 
   // The build this game is (the commit it was built from).
   static std::string thisBuild();
 
-  std::string build = thisBuild();
-  int mode = 0;     // "Mode": 1 SeaTracks, 2 FunMode
-  int level = 0;    // 1-based
-  int bicycle = 0;  // "Player"
+  std::uint32_t simulation = kSimulationVersion;
+  std::string build = thisBuild();  // for bug reports; not checked
+  int mode = 0;                     // "Mode": 1 SeaTracks, 2 FunMode, 3 time trial
+  int level = 0;                    // 1-based (a trial: "CurrentLevel" + 1)
+  int bicycle = 0;                  // "Player" (a trial: "SelectedCar")
   std::uint64_t seed = 0;
   // The world's clock as the ride's scene came in: replaying from the same
   // clock keeps the fixed steps on the same game times.
@@ -71,8 +105,13 @@ class ReplayFile {
   int coins = 0;        // coins the ride picked up
 
   std::vector<Sample> samples;
-  std::vector<Pose> track;  // every kTrackStep, from the start to the ending
+  std::vector<Pose> track;    // every kTrackStep, from the start to the ending
+  std::vector<Event> events;  // time trials: in frame order
   std::vector<ReplayFrame> frames;
+
+  bool isTrial() const { return mode == kTrialMode; }
+  // Respawns taken (time trials).
+  int respawns() const;
 
   // Game seconds the frames cover at time scale 1 (the length of the ride as seen).
   double realSeconds() const;

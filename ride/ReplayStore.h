@@ -5,7 +5,7 @@
 //   ride-<YYYYmmdd-HHMMSS-mmm>-<nn>-<mode>-<level>.fwreplay   one per ride, the
 //       oldest removed past kLastRides
 //   best-<mode>-<level>.fwreplay   the quickest Complete ride of the level
-//       (a best from another game build, or one that no longer reads, is
+//       (a best of another simulation version, or one that no longer reads, is
 //       replaced by the next Complete ride)
 // Every file is written whole or not at all (ReplayFile::save).
 #include <filesystem>

@@ -16,6 +16,7 @@
 #include "engine/prefs/Prefs.h"
 #include "engine/ui/Image.h"
 #include "ride/GameController.h"
+#include "ride/RideRecorder.h"
 
 namespace fw {
 
@@ -141,6 +142,16 @@ void Respawn::ResPawnPlayer_OnVideo() {
   if (!makeNewBicycle()) return;
   removeCrashed(crashed);
   close();
+  RideRecorder::noteEvent(world(), ReplayFile::EventKind::RespawnVideo);
+}
+
+bool Respawn::grantRecorded() {
+  if (!armed_) return false;
+  GameObject* crashed = bicycle_Controller ? bicycle_Controller->gameObject() : nullptr;
+  if (!makeNewBicycle()) return false;
+  removeCrashed(crashed);
+  close();
+  return true;
 }
 
 void Respawn::ResPawnPlayer_OnCoins() {
@@ -151,6 +162,7 @@ void Respawn::ResPawnPlayer_OnCoins() {
   Prefs::setInt(PrefKeys::kTotalCash, Prefs::getInt(PrefKeys::kTotalCash) - kPrice);
   if (GameController* gc = gameController.get()) gc->ShowCoins();
   close();
+  RideRecorder::noteEvent(world(), ReplayFile::EventKind::RespawnCoins);
 }
 
 void Respawn::ReSpawnPlayer() {

@@ -65,6 +65,9 @@ class Respawn : public Component {
   void ReSpwanOnVideo();
 
   bool isArmed() const { return armed_; }
+  // A replay's recorded respawn: a new bicycle while the offer is open,
+  // nothing paid; false when the offer is not open or no bicycle was made.
+  bool grantRecorded();
   // Whether the panel offers a video respawn: the remote `isRespawnOnRewarded`.
   static bool videoRespawnAllowed();
 

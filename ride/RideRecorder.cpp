@@ -18,10 +18,12 @@
 #include "engine/input/VirtualInput.h"
 #include "engine/prefs/Prefs.h"
 #include "engine/scene/SceneManager.h"
+#include "ride/GameController.h"
 #include "ride/GameManager.h"
 #include "ride/GhostRider.h"
 #include "ride/ReplayBadge.h"
 #include "ride/ReplayDriver.h"
+#include "ride/ReplayEvents.h"
 #include "ride/ReplayStore.h"
 
 namespace fw {
@@ -30,6 +32,7 @@ namespace {
 
 constexpr const char* kTag = "REPLAY";
 constexpr const char* kRideScene = "GamePlay";
+constexpr const char* kTrialScene = "TimeTrial";
 constexpr const char* kAbandoned = "Abandoned";
 constexpr const char* kMenuScene = "MainMenu";
 constexpr double kWatchRunOut = 4.0;  // real seconds of the ending shown after a watched recording
@@ -39,6 +42,10 @@ std::string exact(double v) {
   out << std::setprecision(17) << v;
   return out.str();
 }
+
+bool isRideScene(const std::string& name) { return name == kRideScene || name == kTrialScene; }
+
+bool showing(const Ref<GameObject>& panel) { return panel.get() != nullptr && panel->activeInHierarchy(); }
 
 bool sameBits(float a, float b) { return std::memcmp(&a, &b, sizeof a) == 0; }
 
@@ -107,12 +114,55 @@ void RideRecorder::watch(ReplayFile replay) {
     watchStore_->setInt(PrefKeys::kMockUp, Prefs::getInt(PrefKeys::kMockUp, 0));
     PrefStore::setCurrent(watchStore_.get());
   }
-  Prefs::setInt(PrefKeys::kMode, replay.mode);
-  Prefs::setString(PrefKeys::kGameMode, replay.mode == 1 ? "SeaTracks" : "FunMode");
-  Prefs::setInt(PrefKeys::kLevel, replay.level);
-  Prefs::setInt(PrefKeys::kPlayer, replay.bicycle);
+  storeRideChoices(replay);
   playback_ = std::move(replay);
   Log::info(kTag, str("watching a ride of mode ", playback_->mode, " level ", playback_->level));
+}
+
+void RideRecorder::storeRideChoices(const ReplayFile& ride) {
+  Prefs::setInt(PrefKeys::kMode, ride.mode);
+  if (ride.isTrial()) {
+    Prefs::setString(PrefKeys::kGameMode, "TimeTrial");
+    Prefs::setInt(PrefKeys::kCurrentLevel, ride.level - 1);
+    Prefs::setInt(PrefKeys::kSelectedCar, ride.bicycle);
+    return;
+  }
+  Prefs::setString(PrefKeys::kGameMode, ride.mode == 1 ? "SeaTracks" : "FunMode");
+  Prefs::setInt(PrefKeys::kLevel, ride.level);
+  Prefs::setInt(PrefKeys::kPlayer, ride.bicycle);
+}
+
+const char* RideRecorder::sceneOf(const ReplayFile& ride) { return ride.isTrial() ? kTrialScene : kRideScene; }
+
+void RideRecorder::noteEvent(World* world, ReplayFile::EventKind kind) {
+  RideRecorder* recorder = of(world);
+  if (recorder == nullptr || !recorder->recording_ || !recorder->rideRunning() || recorder->recording_->frames.empty())
+    return;
+  ReplayFile& r = *recorder->recording_;
+  r.events.push_back({static_cast<std::uint32_t>(r.frames.size() - 1), kind});
+  Log::info(kTag, str("recorded ", ReplayFile::eventName(kind), " at frame ", r.frames.size() - 1));
+}
+
+std::vector<ReplayFile::Event> RideRecorder::eventsThisFrame() const {
+  std::vector<ReplayFile::Event> now;
+  if (!playback_ || !rideOn_ || verdict_.finished || cursor_ == 0) return now;
+  const std::uint32_t frame = static_cast<std::uint32_t>(cursor_ - 1);
+  for (std::size_t i = eventsPlayed_; i < playback_->events.size() && playback_->events[i].frame <= frame; ++i) {
+    if (playback_->events[i].frame == frame) now.push_back(playback_->events[i]);
+  }
+  return now;
+}
+
+void RideRecorder::notePlayedEvent(const ReplayFile::Event& event, bool granted) {
+  if (!playback_) return;
+  ++eventsPlayed_;
+  if (granted) {
+    Log::info(kTag, str("granted the recorded ", ReplayFile::eventName(event.kind), " at frame ", event.frame));
+    return;
+  }
+  verdict_.differences.push_back(str("the recorded ", ReplayFile::eventName(event.kind), " at frame ", event.frame,
+                                     " found no open offer, so it was not taken"));
+  Log::warn(kTag, verdict_.differences.back());
 }
 
 void RideRecorder::endWatch(World& world) {
@@ -127,7 +177,7 @@ void RideRecorder::endWatch(World& world) {
   if (PrefStore::current() == watchStore_.get()) PrefStore::setCurrent(realStore_);
   watchStore_.reset();
   if (Input* input = Input::current()) input->virtualInput().setHardwareFallback(true);
-  if (world.scenes().activeScene().name == kRideScene) world.scenes().loadScene(kMenuScene);
+  if (isRideScene(world.scenes().activeScene().name)) world.scenes().loadScene(kMenuScene);
   Log::info(kTag, "the watched ride is over");
 }
 
@@ -136,8 +186,10 @@ void RideRecorder::keepAbandoned() {
   ReplayFile r = std::move(*recording_);
   recording_.reset();
   if (r.frames.empty()) return;
-  r.outcome = kAbandoned;
-  r.reason = "left";
+  // A trial left from its time-up panel failed on time.
+  const bool timeUp = timeUpShowing_;
+  r.outcome = timeUp ? "Fail" : kAbandoned;
+  r.reason = timeUp ? "time" : "left";
   r.time = 0.0;
   for (const ReplayFrame& f : r.frames) r.time += std::min(f.dt, 1.0 / 3.0) * f.timeScale;
   r.coins = 0;
@@ -165,7 +217,7 @@ const ReplayFrame* RideRecorder::currentFrame() const {
 bool RideRecorder::rideRunning() const { return rideOn_ && hub_.get() != nullptr; }
 
 void RideRecorder::lookForRide(World& world) {
-  if (world.scenes().activeScene().name != kRideScene) return;
+  if (!isRideScene(world.scenes().activeScene().name)) return;
   // A finished playback plays nothing more, even if the scene is reloaded.
   if (playback_ && (cursor_ > 0 || verdict_.finished)) return;
   controlHub* hub = world.findObjectOfType<controlHub>();
@@ -176,8 +228,12 @@ void RideRecorder::lookForRide(World& world) {
 
 void RideRecorder::startRide(World& world) {
   rideOn_ = true;
-  GameManager* manager = world.findObjectOfType<GameManager>();
-  manager_ = manager;
+  // A time trial is run by its GameController; a GameManager made there
+  // (the course's coins) does not end it.
+  controller_ = GameController::find(world);
+  manager_ = controller_.get() != nullptr ? nullptr : world.findObjectOfType<GameManager>();
+  eventsPlayed_ = 0;
+  timeUpShowing_ = false;
   nextSampleSecond_ = 0;
   nextPoseAt_ = 0.0;
   samplesChecked_ = 0;
@@ -202,15 +258,23 @@ void RideRecorder::startRide(World& world) {
       world.createObject("ReplayDriver")->addComponent<ReplayDriver>();
     }
     rideStart_ = clock.time;
+    // The trial's offers are granted in the update, where its panels and the autopilot took them.
+    if (playback_->isTrial()) world.createObject("ReplayEvents")->addComponent<ReplayEvents>();
     world.createObject("ReplayBadge")->addComponent<ReplayBadge>();
     Log::info(kTag, str("playing a ride of mode ", playback_->mode, " level ", playback_->level, ": ",
                         playback_->frames.size(), " frames"));
     return;
   }
   ReplayFile r;
-  r.mode = Prefs::getInt(PrefKeys::kMode);
-  r.level = Prefs::getInt(PrefKeys::kLevel);
-  r.bicycle = Prefs::getInt(PrefKeys::kPlayer);
+  if (controller_.get() != nullptr) {
+    r.mode = ReplayFile::kTrialMode;
+    r.level = controller_->currentLevelIndex() + 1;
+    r.bicycle = Prefs::getInt(PrefKeys::kSelectedCar, 0);
+  } else {
+    r.mode = Prefs::getInt(PrefKeys::kMode);
+    r.level = Prefs::getInt(PrefKeys::kLevel);
+    r.bicycle = Prefs::getInt(PrefKeys::kPlayer);
+  }
   r.seed = Random::generator()();
   Random::seed(r.seed);
   r.clock = clock;
@@ -240,7 +304,12 @@ void RideRecorder::startGhost(World& world, const ReplayFile& ride) {
   if (!ghost || ghost->track.empty()) return;
   // The ghost rides the bicycle it rode, as the ride's scene holds it.
   const Transform* bike = nullptr;
-  if (const GameManager* manager = manager_.get()) {
+  if (const GameController* gc = controller_.get()) {
+    const std::size_t index = static_cast<std::size_t>(ghost->bicycle);
+    if (ghost->bicycle >= 0 && index < gc->player.size() && gc->player[index].get() != nullptr) {
+      bike = gc->player[index]->transform();
+    }
+  } else if (const GameManager* manager = manager_.get()) {
     const std::size_t index = static_cast<std::size_t>(ghost->bicycle);
     if (ghost->bicycle >= 0 && index < manager->playerCycles.size() && manager->playerCycles[index].get() != nullptr) {
       bike = manager->playerCycles[index]->transform();
@@ -259,7 +328,9 @@ void RideRecorder::beginFrame(World& world, float unscaledDeltaTime) {
     const double now = world.timeState().unscaledTime;
     if (verdict_.finished && watchDoneAt_ < 0.0) watchDoneAt_ = now;
     const bool sceneGone = rideOn_ && hub_.get() == nullptr;
-    if (sceneGone || (watchDoneAt_ >= 0.0 && now - watchDoneAt_ > kWatchRunOut)) {
+    // Esc on the keyboard leaves a watched ride (its own keys are the recording's).
+    const bool left = rideOn_ && Input::getKeyDown("escape");
+    if (sceneGone || left || (watchDoneAt_ >= 0.0 && now - watchDoneAt_ > kWatchRunOut)) {
       endWatch(world);
       return;
     }
@@ -307,11 +378,18 @@ void RideRecorder::applyFrame(World& world) {
   ReplayFile& r = *playback_;
   if (cursor_ >= r.frames.size()) {
     verdict_.finished = true;
-    if (r.outcome == kAbandoned) {
-      // Left before its ending: it ends where it was left, every position on the way matching.
+    const bool timeUp = r.isTrial() && r.outcome == "Fail" && r.reason == "time";
+    if (timeUp && !timeUpShowing_) verdict_.differences.push_back("the time-up panel is not showing at the end");
+    if (r.outcome == kAbandoned || timeUp) {
+      // Left before its ending (or at a trial's time-up): it ends where it
+      // was left, every position on the way matching.
       if (samplesChecked_ < r.samples.size()) {
         verdict_.differences.push_back(
             str(r.samples.size() - samplesChecked_, " recorded positions were never reached"));
+      }
+      if (eventsPlayed_ < r.events.size()) {
+        verdict_.differences.push_back(
+            str(r.events.size() - eventsPlayed_, " recorded offers (respawns, extra time) were never reached"));
       }
       verdict_.matches = verdict_.differences.empty();
       return;
@@ -329,6 +407,11 @@ void RideRecorder::applyFrame(World& world) {
   if (manager != nullptr && manager->ending() == GameManager::Ending::None && f.timeScale > held &&
       world.timeState().timeScale <= held) {
     manager->ResumeGame();
+  }
+  GameController* gc = controller_.get();
+  if (gc != nullptr && f.timeScale > held && world.timeState().timeScale <= held) {
+    if (showing(gc->settingPanel)) gc->CloseSettingMethod();
+    if (showing(gc->pausePanel)) gc->ResumeButton();
   }
   world.timeState().timeScale = f.timeScale;
   if (Input* input = Input::current()) {
@@ -350,7 +433,7 @@ void RideRecorder::sample(World& world) {
   const double seconds = world.timeState().time - rideStart_;
   if (seconds + 1e-9 < static_cast<double>(nextSampleSecond_)) return;
   nextSampleSecond_ = static_cast<long long>(std::floor(seconds + 1e-9)) + 1;
-  const bicycle_code* bike = world.findObjectOfType<bicycle_code>();
+  const bicycle_code* bike = ridingBicycle(world);
   if (bike == nullptr) return;
   const glm::vec3 p = bike->transform()->position();
   ReplayFile::Sample s{0, p.x, p.y, p.z};
@@ -375,13 +458,24 @@ void RideRecorder::sample(World& world) {
   }
 }
 
+const bicycle_code* RideRecorder::ridingBicycle(World& world) const {
+  // A trial holds a bicycle of each kind (the chosen one rides) and, after a
+  // respawn, the new one: its controller knows which rides.
+  if (const GameController* gc = controller_.get()) {
+    if (GameObject* riding = gc->currentBicycle()) {
+      if (const bicycle_code* code = riding->getComponent<bicycle_code>()) return code;
+    }
+  }
+  return world.findObjectOfType<bicycle_code>();
+}
+
 double RideRecorder::rideSeconds(const World& world) const { return world.timeState().time - rideStart_; }
 
 void RideRecorder::trackPose(World& world) {
   const double seconds = world.timeState().time - rideStart_;
   if (seconds + 1e-9 < nextPoseAt_) return;
   nextPoseAt_ = (std::floor(seconds / ReplayFile::kTrackStep + 1e-6) + 1.0) * ReplayFile::kTrackStep;
-  const bicycle_code* bike = world.findObjectOfType<bicycle_code>();
+  const bicycle_code* bike = ridingBicycle(world);
   if (bike == nullptr) return;
   const glm::vec3 p = bike->transform()->position();
   const glm::quat q = bike->transform()->rotation();
@@ -399,23 +493,51 @@ void RideRecorder::endFrame(World& world) {
   if (verdict_.finished) return;
   sample(world);
   if (recording_) trackPose(world);
-  const GameManager* manager = manager_.get();
-  if (manager == nullptr || manager->ending() == GameManager::Ending::None) return;
+  if (const GameController* gc = controller_.get()) timeUpShowing_ = showing(gc->outofTime);
+  const Ending end = ending(world);
+  if (end.outcome.empty()) return;
   if (recording_) {
-    finishRecording(world);
+    finishRecording(world, end);
   } else if (playback_) {
-    finishPlayback(world);
+    finishPlayback(world, end);
   }
 }
 
-void RideRecorder::finishRecording(World& world) {
+RideRecorder::Ending RideRecorder::ending(World& world) const {
+  Ending end;
+  if (const GameController* gc = controller_.get()) {
+    // A trial ends at the finish line, or when the fail panel shows (a fall
+    // with no respawn offer, or the offer run out); a fall with the offer
+    // open and the time-up panel can still be taken back.
+    if (gc->rideState() == GameController::RideState::Complete) {
+      end.outcome = "Complete";
+      end.reason = "finish";
+    } else if (showing(gc->levelFailPanel)) {
+      end.outcome = "Fail";
+      end.reason = showing(gc->outofTime) ? "time" : "fall";
+    } else {
+      return end;
+    }
+    // The course's coins count in the GameManager its first pick-up made.
+    const GameManager* picked = world.findObjectOfType<GameManager>();
+    end.coins = picked != nullptr ? picked->rideCoins() : 0;
+    return end;
+  }
+  const GameManager* manager = manager_.get();
+  if (manager == nullptr || manager->ending() == GameManager::Ending::None) return end;
+  end.outcome = manager->ending() == GameManager::Ending::Won ? "Complete" : "Fail";
+  end.reason = manager->endingReason();
+  end.coins = manager->rideCoins();
+  return end;
+}
+
+void RideRecorder::finishRecording(World& world, const Ending& end) {
   ReplayFile r = std::move(*recording_);
   recording_.reset();
-  const GameManager& manager = *manager_;
-  r.outcome = manager.ending() == GameManager::Ending::Won ? "Complete" : "Fail";
-  r.reason = manager.endingReason();
+  r.outcome = end.outcome;
+  r.reason = end.reason;
   r.time = world.timeState().time - rideStart_;
-  r.coins = manager.rideCoins();
+  r.coins = end.coins;
   save(std::move(r));
 }
 
@@ -423,14 +545,17 @@ void RideRecorder::compare(const std::string& what, const std::string& recorded,
   if (recorded != now) verdict_.differences.push_back(str(what, " ", now, ", recorded ", recorded));
 }
 
-void RideRecorder::finishPlayback(World& world) {
+void RideRecorder::finishPlayback(World& world, const Ending& end) {
   const ReplayFile& r = *playback_;
-  const GameManager& manager = *manager_;
   verdict_.finished = true;
-  compare("outcome", r.outcome, manager.ending() == GameManager::Ending::Won ? "Complete" : "Fail");
-  compare("reason", r.reason, manager.endingReason());
+  compare("outcome", r.outcome, end.outcome);
+  compare("reason", r.reason, end.reason);
   compare("time", exact(r.time), exact(world.timeState().time - rideStart_));
-  compare("coins", std::to_string(r.coins), std::to_string(manager.rideCoins()));
+  compare("coins", std::to_string(r.coins), std::to_string(end.coins));
+  if (eventsPlayed_ < r.events.size()) {
+    verdict_.differences.push_back(
+        str(r.events.size() - eventsPlayed_, " recorded offers (respawns, extra time) were never reached"));
+  }
   compare("ending frame", std::to_string(r.frames.size()), std::to_string(cursor_));
   if (samplesChecked_ < r.samples.size()) {
     verdict_.differences.push_back(str(r.samples.size() - samplesChecked_, " recorded positions were never reached"));

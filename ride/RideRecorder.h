@@ -3,7 +3,7 @@
 //
 // A platform system of the game, added after the engine's own systems, so
 // its beginFrame sees this frame's input and events. A ride is the life of
-// one "GamePlay" scene's input hub: a ride starts when a new hub is there
+// one "GamePlay" or "TimeTrial" scene's input hub: a ride starts when a new hub is there
 // (at the end of the frame that brought the scene in, or at the first frame
 // when the program started in it) and ends with the GameManager's ending,
 // a scene change or the program's end.
@@ -19,7 +19,9 @@
 //     frame's time scale, input names and touch record are set at beginFrame
 //     in place of the devices (the input layer's hardware fallback is off);
 //     ReplayDriver writes the assist record where the scripted rider did.
-// A recorded ride also races a ghost (GhostRider) of the level's best ride.
+// A time trial also records the offers its panels granted (respawns, extra
+// time) at their frame (noteEvent); a playback grants them again there
+// (ReplayEvents). A recorded ride also races a ghost (GhostRider) of the level's best ride.
 // At the ending a recording is saved through ReplayStore (unless saving is
 // off); a ride left before its ending is saved as "Abandoned". A playback
 // compares outcome, time, coins and every position sample with the
@@ -39,6 +41,8 @@
 
 namespace fw {
 
+class GameController;
+class bicycle_code;
 class GameManager;
 class World;
 class controlHub;
@@ -72,6 +76,19 @@ class RideRecorder : public WorldSystem {
   // Rides race this replay's ghost (whatever the ghost switch says); empty:
   // the level's best ride, when the switch is on.
   void setGhostFile(std::filesystem::path file) { ghostFile_ = std::move(file); }
+
+  // A time trial's panel granted an offer this frame (the ride's update):
+  // kept in the recording. Nothing while nothing records.
+  static void noteEvent(World* world, ReplayFile::EventKind kind);
+  // Playback: the recorded events of the frame being played, and what came
+  // of granting one again.
+  std::vector<ReplayFile::Event> eventsThisFrame() const;
+  void notePlayedEvent(const ReplayFile::Event& event, bool granted);
+
+  // Stores what the level screens (or the trial screen and the bicycle
+  // screen) store before `ride`'s level loads, and names its scene.
+  static void storeRideChoices(const ReplayFile& ride);
+  static const char* sceneOf(const ReplayFile& ride);
 
   void beginFrame(World& world, float unscaledDeltaTime) override;
   void endFrame(World& world) override;
@@ -113,15 +130,24 @@ class RideRecorder : public WorldSystem {
   void startRide(World& world);
   void captureFrame(World& world, float unscaledDeltaTime);
   void applyFrame(World& world);
+  const bicycle_code* ridingBicycle(World& world) const;
   void sample(World& world);
   void trackPose(World& world);
   void startGhost(World& world, const ReplayFile& ride);
-  void finishRecording(World& world);
+  // The ride's ending, as recorded and compared: "" while it rides.
+  struct Ending {
+    std::string outcome;
+    std::string reason;
+    int coins = 0;
+  };
+  Ending ending(World& world) const;
+  void finishRecording(World& world, const Ending& end);
   // A ride left before its ending (the menu, Retry, the program's end) is
-  // kept too, with outcome "Abandoned": it replays up to where it was left.
+  // kept too, with outcome "Abandoned" (a trial left at its time-up panel:
+  // "Fail", reason "time"): it replays up to where it was left.
   void keepAbandoned();
   void save(ReplayFile ride);
-  void finishPlayback(World& world);
+  void finishPlayback(World& world, const Ending& end);
   void endWatch(World& world);
   void compare(const std::string& what, const std::string& recorded, const std::string& now);
 
@@ -133,6 +159,9 @@ class RideRecorder : public WorldSystem {
 
   Ref<controlHub> hub_;
   Ref<GameManager> manager_;
+  Ref<GameController> controller_;  // a time trial's controller
+  std::size_t eventsPlayed_ = 0;
+  bool timeUpShowing_ = false;  // a trial's time-up panel at the last frame's end
   bool rideOn_ = false;
   bool capturedThisFrame_ = false;
   bool inBeginFrame_ = false;

@@ -14,6 +14,7 @@
 #include "ride/PlayerHit.h"
 #include "ride/ReplayBadge.h"
 #include "ride/ReplayDriver.h"
+#include "ride/ReplayEvents.h"
 #include "ride/RidePanelKeys.h"
 #include "ride/Rotation.h"
 #include "ride/ShowObjects.h"
@@ -32,6 +33,7 @@ void registerRideComponents() {
   r.add<PlayerHit>("PlayerHit");
   r.add<OpeningPause>("OpeningPause");
   r.add<ReplayDriver>("ReplayDriver");
+  r.add<ReplayEvents>("ReplayEvents");
   r.add<GhostRider>("GhostRider");
   r.add<ReplayBadge>("ReplayBadge");
   r.add<JumpHandler>("JumpHandler");

@@ -11,6 +11,7 @@
 #include "engine/ui/Text.h"
 #include "ride/GameController.h"
 #include "ride/LevelFail.h"
+#include "ride/RideRecorder.h"
 
 namespace fw {
 
@@ -105,12 +106,14 @@ void Timer1::GetExtraTime_OnCoins() {
   Prefs::setInt(PrefKeys::kTotalCash, cash - kPrice);
   if (gameController) gameController->ShowCoins();
   addTime();
+  RideRecorder::noteEvent(world(), ReplayFile::EventKind::ExtraTimeCoins);
 }
 
 void Timer1::GetExtraTime_OnVideo() {
   if (Prefs::getInt(PrefKeys::kTime) != 1) return;
   Prefs::setInt(PrefKeys::kTime, 0);
   addTime();
+  RideRecorder::noteEvent(world(), ReplayFile::EventKind::ExtraTimeVideo);
 }
 
 void Timer1::GetExtraTime_OnVideo_Call() { Prefs::setInt(PrefKeys::kTime, 1); }

@@ -64,6 +64,9 @@ class Timer1 : public Component {
 
   static void describe(Reflect<Timer1>& r);
 
+  // A replay's recorded extra time: the 120 s, nothing paid.
+  void grantRecordedTime() { addTime(); }
+
  private:
   void addTime();
   LevelFail* riderState();

@@ -45,6 +45,11 @@ ReplayFile sampleRide(int frames = 120) {
     r.frames.push_back(f);
     if (i % 60 == 0) r.samples.push_back({static_cast<std::uint32_t>(i), 0.5f * i, 0.41f, -3.0f});
   }
+  if (frames > 90) {
+    r.events = {{40, ReplayFile::EventKind::RespawnCoins},
+                {40, ReplayFile::EventKind::ExtraTimeVideo},
+                {90, ReplayFile::EventKind::RespawnVideo}};
+  }
   return r;
 }
 
@@ -66,6 +71,9 @@ TEST(ReplayFileTest, WhatIsWrittenReadsBackExactly) {
   EXPECT_EQ(b.time, 1.98);
   EXPECT_EQ(b.coins, 15);
   EXPECT_EQ(b.samples, r.samples);
+  EXPECT_EQ(b.events, r.events);
+  EXPECT_EQ(b.respawns(), 2);
+  EXPECT_EQ(b.simulation, ReplayFile::kSimulationVersion);
   ASSERT_EQ(b.frames.size(), r.frames.size());
   for (std::size_t i = 0; i < r.frames.size(); ++i) {
     SCOPED_TRACE(i);
@@ -99,23 +107,32 @@ TEST(ReplayFileTest, DamagedAndForeignFilesAreRefusedWithTheReason) {
     return b;
   };
   ReplayFile other = sampleRide();
+  other.simulation = ReplayFile::kSimulationVersion + 1;
   other.build = "another-build";
+  ReplayFile lateEvent = sampleRide();
+  lateEvent.events.push_back(
+      {static_cast<std::uint32_t>(lateEvent.frames.size()), ReplayFile::EventKind::RespawnCoins});
+  ReplayFile unordered = sampleRide();
+  std::swap(unordered.events.front(), unordered.events.back());
   std::vector<std::uint8_t> longer = good;
   longer.push_back(0);
   struct Case {
     const char* what;
     std::vector<std::uint8_t> bytes;
-    const char* reason;
+    std::string reason;
   };
   const std::vector<Case> cases = {
       {"a byte of the frames changed", changed(good.size() - 5), "checksum"},
       {"a byte of the header's ride changed", changed(40), "checksum"},
       {"cut short", std::vector<std::uint8_t>(good.begin(), good.begin() + good.size() / 2), "truncated"},
       {"cut inside the header", std::vector<std::uint8_t>(good.begin(), good.begin() + 12), "truncated"},
-      {"another format version", changed(8), "format version 17"},
+      {"another format version", changed(8), "format version 18"},
       {"not a replay", std::vector<std::uint8_t>{'{', '}', '\n'}, "not a replay"},
       {"bytes after the end", longer, "damaged"},
-      {"another game build", other.encode(), "game build another-build"},
+      {"another simulation version", other.encode(),
+       "simulation version " + std::to_string(ReplayFile::kSimulationVersion + 1) + " (game build another-build)"},
+      {"an event past the last frame", lateEvent.encode(), "an event past the last frame"},
+      {"events out of order", unordered.encode(), "out of frame order"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -123,6 +140,16 @@ TEST(ReplayFileTest, DamagedAndForeignFilesAreRefusedWithTheReason) {
     EXPECT_FALSE(r.ok());
     EXPECT_NE(r.error.find(c.reason), std::string::npos) << r.error;
   }
+}
+
+// The build is kept for bug reports; what decides whether a ride plays is
+// the simulation it was ridden on.
+TEST(ReplayFileTest, AnotherBuildOfTheSameSimulationPlays) {
+  ReplayFile other = sampleRide();
+  other.build = "an-older-build";
+  ReplayFile::LoadResult r = ReplayFile::decode(other.encode());
+  ASSERT_TRUE(r.ok()) << r.error;
+  EXPECT_EQ(r.replay->build, "an-older-build");
 }
 
 TEST(ReplayFileTest, SaveReplacesTheFileWholeAndLeavesNoTemporary) {

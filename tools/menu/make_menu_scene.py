@@ -243,8 +243,17 @@ def trial_screen():
                      text("Beat the clock through the checkpoints. Light blue trials are in the snow.", 32,
                           WHITE, bold=True)]),
         obj("Grid", [rect(pos=(0, -60), size=(1320, 560))], buttons),
-        back_button(p, 1), coin_badge(p), frame(), loading,
+        back_button(p, 1), coin_badge(p), trial_watch_button(p), frame(), loading,
     ], active=False)
+
+
+def trial_watch_button(screen):
+    """Plays the best ride kept of the last ridden time trial (frontend/ReplayWatch over the trial screen)."""
+    b = button("Watch", (-330, 80), (560, 90), None, [call(f"{screen}/Watch", "ReplayWatch.Watch")], BLUE,
+               anchor=(1, 0), extra=[obj("Label", [full(), text("", 32, WHITE, bold=True)])], interactable=False)
+    b["components"].append({"type": "ReplayWatch", "caption": f"{screen}/Watch/Label#Text",
+                            "trials": f"{screen}#TrialLevelSelection"})
+    return b
 
 
 def padlock():

@@ -243,6 +243,8 @@ def make(clock_table):
     reward["components"][0]["anchoredPosition"] = [0, -260]  # under the message, clear of it
     complete = card("Complete", "Trial complete!", "#2fb36b", [
         text("Message", "Beat the clock. The next trial is open.", 32, (0, 190), colour="#c9d2de"),
+        # The time against the ghost of the trial's best ride (GhostRider writes it).
+        text("Ghost", "", 28, (0, 143), colour="#9fd8ff"),
         reward,
         button("Next", "Next trial", [(GC, "GameController.NextBUtton")], (0, -60), colour="#2fb36b"),
         button("Replay", "Ride it again", [(GC, "GameController.ReplayBUtton")], (0, -170)),
