@@ -168,7 +168,8 @@ class Writer {
           const float step = cut[k + 1] - cut[k];
           const float overlap = seg.width * std::fabs(seg.turn) * (step / seg.length) * 3.14159265f / 180.0f / 2.0f;
           const std::string name = pieces == 1 ? str("Segment_", i + 1) : str("Segment_", i + 1, "_", k + 1);
-          root["children"].push_back(slab(name, i, from + (cut[k] + cut[k + 1]) / 2.0f, step + overlap, seg));
+          root["children"].push_back(slab(name, i, from + (cut[k] + cut[k + 1]) / 2.0f, step + overlap, seg,
+                                          overlap / std::max(seg.width, 0.1f)));
         }
         if (!dropEdge()) pillars(root, i, from, seg);
       }
@@ -212,7 +213,10 @@ class Writer {
   }
 
   // One straight slab of the track centred `mid` m along it, `length` m long.
-  json slab(const std::string& name, std::size_t index, float mid, float length, const LevelSpec::Segment& seg) const {
+  // `spread`: m its ends reach past the slabs beside it, per m out from the
+  // centre line (a bend's slabs overlap more the further out).
+  json slab(const std::string& name, std::size_t index, float mid, float length, const LevelSpec::Segment& seg,
+            float spread = 0.0f) const {
     const float t = LevelBuilder::kTrackThickness;
     const LevelSpec::Surface s = at(mid);
     const glm::vec3 up = Euler::toQuat(s.euler()) * glm::vec3(0, 1, 0);
@@ -229,7 +233,10 @@ class Writer {
                                             checkerMaterial("#d8403a", "#f4f1ea", 0.5f, length / 2, 0.2f)));
       slab["children"].push_back(kerb);
     }
-    if (place_ && place_->edge == LevelScenery::Edge::Barrier) barriers(slab, length, seg.width);
+    if (place_ && place_->edge == LevelScenery::Edge::Barrier) {
+      // The rails stand outside the edge: on a bend they reach further to meet.
+      barriers(slab, length + 2.0f * kBarrierThickness * spread, seg.width);
+    }
     if (dropEdge()) slab["children"].push_back(cliff(s, length, seg.width));
     return slab;
   }

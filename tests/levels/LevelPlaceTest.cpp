@@ -31,6 +31,18 @@ bool insideBox(const std::vector<BoxCollider*>& boxes, const glm::vec3& point, c
   return false;
 }
 
+// Whether a rail stands at the `side` edge of the surface `s`: within a
+// hand's width of the edge (a bend is laid as straight slabs, so its edge
+// wanders a few centimetres either side of the true curve between joints).
+bool railBeside(const std::vector<BoxCollider*>& boxes, const LevelSpec::Surface& s, float side) {
+  for (float out : {-0.12f, -0.06f, 0.0f, 0.06f, 0.12f, 0.18f, 0.24f}) {
+    if (insideBox(boxes, s.beside(side * (s.width / 2 + out), 0.2f), side < 0 ? "BarrierLeft" : "BarrierRight")) {
+      return true;
+    }
+  }
+  return false;
+}
+
 std::vector<BoxCollider*> boxesOf(const std::vector<std::unique_ptr<GameObject>>& roots) {
   std::vector<BoxCollider*> out;
   for (const auto& r : roots) {
@@ -168,8 +180,7 @@ TEST(LevelPlaceTest, EveryShippedLevelIsContinuousEndsInItsBoundariesAndHasItsPi
           below.y = level.lowestSurface() - LevelBuilder::kDropZoneBelow - 0.5f;
           const bool ends = water  ? insideBox(boxes, under, sea ? "SeaSplash" : "LakeSplash")
                             : drop ? insideBox(boxes, below, "DropZone")
-                                   : insideBox(boxes, s.beside(side * (s.width / 2 + 0.06f), 0.2f),
-                                               side < 0 ? "BarrierLeft" : "BarrierRight");
+                                   : railBeside(boxes, s, side);
           if (!ends) ++openEdges;
         }
       }
