@@ -170,7 +170,9 @@ class Reader {
                const char* what) const {
     if (!o.contains(key)) return def;
     const json& v = o[key];
-    if (!v.is_number() || !std::isfinite(v.get<double>()) || v.get<double>() < lo || v.get<double>() > hi) {
+    // Compared as the float it is kept as: a bound written in the file
+    // (0.001) is the same float as the bound here, not a hair under it.
+    if (!v.is_number() || !std::isfinite(v.get<double>()) || v.get<float>() < lo || v.get<float>() > hi) {
       fail(str(ptr, "/", key), str(what, " from ", lo, " to ", hi), v);
     }
     return v.get<float>();
