@@ -156,9 +156,14 @@ PropForecast::PropNow PropForecast::propNow(const Prop& prop) const {
   n.centre = level_->inverseTransformPoint(t.position());
   n.rotation = glm::inverse(level_->rotation()) * t.rotation();
   if (prop.mover) {
+    // The line the mover slides along, in the level's frame: between its
+    // whole end points, or (a mover along x) through where it is now.
     const ToAndFromMotion& m = *prop.mover;
-    n.a = level_->inverseTransformPoint(glm::vec3(m.pointAPosition.x, 0, 0)).x;
-    n.b = level_->inverseTransformPoint(glm::vec3(m.pointBPosition.x, 0, 0)).x;
+    const glm::vec3 here = t.position();
+    const glm::vec3 a = m.alongLine ? m.pointAPosition : glm::vec3(m.pointAPosition.x, here.y, here.z);
+    const glm::vec3 b = m.alongLine ? m.pointBPosition : glm::vec3(m.pointBPosition.x, here.y, here.z);
+    n.a = level_->inverseTransformPoint(a);
+    n.b = level_->inverseTransformPoint(b);
   }
   return n;
 }
@@ -169,25 +174,28 @@ bool PropForecast::hitsProp(const PropNow& now, const LevelSpec::Surface& ground
   glm::vec3 centre = now.centre;
   glm::quat rotation = now.rotation;
   if (prop.mover) {
-    // Back and forth along x by `speed` per reference frame of game time, as the prop moves.
+    // Back and forth between its ends by `speed` per reference frame of game time, as the prop moves.
     const ToAndFromMotion& m = *prop.mover;
-    const float a = now.a;
-    const float b = now.b;
-    const float span = std::fabs(b - a);
+    const glm::vec3 line = now.b - now.a;
+    const float span = glm::length(line);
     if (span > 1e-4f) {
+      const glm::vec3 dir = line / span;
       const float travelled = m.speed * ToAndFromMotion::kReferenceFps * static_cast<float>(ahead) * Time::timeScale();
-      const float q = std::clamp((centre.x - a) / (b - a), 0.0f, 1.0f) * span;
+      const float q = std::clamp(glm::dot(centre - now.a, dir), 0.0f, span);
       float p = std::fmod((m.isRight ? q : 2.0f * span - q) + travelled, 2.0f * span);
       const float onward = p <= span ? p : 2.0f * span - p;
-      centre.x = a + (b - a) * onward / span;
+      centre += dir * (onward - q);
     }
   } else {
     const float degrees = item.speed * static_cast<float>(ahead) * Time::timeScale();
     rotation = rotation * glm::angleAxis(glm::radians(degrees), axisVector(item.axis));
   }
-  const glm::vec3 bikeCentre(x, ground.point.y + kBikeHeight / 2.0f, ground.point.z);
+  // The bicycle's box stands on the surface, `x` m across the track and
+  // facing along it (its heading on a bend).
+  const glm::vec3 bikeCentre = ground.beside(x, kBikeHeight / 2.0f);
+  const glm::mat3 bikeAxes = glm::mat3_cast(glm::angleAxis(glm::radians(ground.heading), glm::vec3(0, 1, 0)));
   const glm::vec3 bikeHalf(kBikeHalf.x, kBikeHeight / 2.0f, kBikeHalf.z);
-  return boxesOverlap(bikeCentre, glm::mat3(1.0f), bikeHalf, centre, glm::mat3_cast(rotation),
+  return boxesOverlap(bikeCentre, bikeAxes, bikeHalf, centre, glm::mat3_cast(rotation),
                       item.size / 2.0f + glm::vec3(0.1f));
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 // The autopilot's look ahead at the level's moving props: the movers
-// (ToAndFromMotion, back and forth across the track) and the spinners' arms
+// (ToAndFromMotion, back and forth across the track, on a bend along the
+// track's own across direction) and the spinners' arms
 // (Rotation). Given where the bicycle is and how fast it goes, it runs the
 // bicycle forward at a candidate speed (with its acceleration and braking)
 // along the plan's line against the props' own motion (a mover's travel per
@@ -50,14 +51,14 @@ class PropForecast {
     Ref<ToAndFromMotion> mover;  // null for a spinner
   };
 
-  // A prop's pose now in the level's frame (and a mover's end points across
-  // the track, m), taken once per clearSpeed call.
+  // A prop's pose now in the level's frame (and the ends of the line a
+  // mover slides along, in the same frame), taken once per clearSpeed call.
   struct PropNow {
     const Prop* prop = nullptr;
     glm::vec3 centre{0.0f};
     glm::quat rotation{1.0f, 0.0f, 0.0f, 0.0f};
-    float a = 0.0f;
-    float b = 0.0f;
+    glm::vec3 a{0.0f};
+    glm::vec3 b{0.0f};
   };
   PropNow propNow(const Prop& prop) const;
 

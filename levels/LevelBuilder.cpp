@@ -119,6 +119,10 @@ class Writer {
       waterY_ = low_ - LevelBuilder::kTrackThickness - kLakeBelowGround;
       groundTop_ = waterY_ - kLakeDepth;
     }
+    if (dropEdge()) {
+      groundTop_ = low_ - LevelBuilder::kDropDepth;
+      waterY_ = groundTop_ - 1.0f;  // a dry valley: no water, no plinths
+    }
   }
 
   json document() {
@@ -138,6 +142,10 @@ class Writer {
   bool lakeside() const {
     return place_ && place_->edge == LevelScenery::Edge::Water && spec_.scenery == LevelSpec::Scenery::Meadow;
   }
+  // A park level whose track runs on a ridge over a valley: the edges are a drop.
+  bool dropEdge() const {
+    return place_ && place_->edge == LevelScenery::Edge::Drop && spec_.scenery == LevelSpec::Scenery::Meadow;
+  }
   float widthAt(float s, float wanted) const { return wanted > 0.0f ? wanted : at(s).width; }
 
   json startPoint() const {
@@ -152,16 +160,18 @@ class Writer {
       const LevelSpec::Segment& seg = spec_.track[i];
       if (!seg.gap) {
         // A bend is laid as short straight slabs, each a few degrees of the
-        // turn, lengthened so their outer corners overlap.
-        const int pieces = seg.turn == 0.0f ? 1 : std::max(1, static_cast<int>(std::ceil(std::fabs(seg.turn) / 4.0f)));
-        const float step = seg.length / static_cast<float>(pieces);
-        const float overlap =
-            seg.width * std::fabs(seg.turn) / static_cast<float>(pieces) * 3.14159265f / 180.0f / 2.0f;
-        for (int k = 0; k < pieces; ++k) {
+        // turn, lengthened so their outer corners overlap; where a bank
+        // eases in, each slab rolls a little more than the one before.
+        const std::vector<float> cut = cuts(i);
+        const std::size_t pieces = cut.size() - 1;
+        for (std::size_t k = 0; k < pieces; ++k) {
+          const float step = cut[k + 1] - cut[k];
+          const float overlap = seg.width * std::fabs(seg.turn) * (step / seg.length) * 3.14159265f / 180.0f / 2.0f;
           const std::string name = pieces == 1 ? str("Segment_", i + 1) : str("Segment_", i + 1, "_", k + 1);
-          root["children"].push_back(slab(name, i, from + step * (static_cast<float>(k) + 0.5f), step + overlap, seg));
+          root["children"].push_back(slab(name, i, from + (cut[k] + cut[k + 1]) / 2.0f, step + overlap, seg,
+                                          overlap / std::max(seg.width, 0.1f)));
         }
-        pillars(root, i, from, seg);
+        if (!dropEdge()) pillars(root, i, from, seg);
       }
       from += seg.length;
     }
@@ -173,8 +183,40 @@ class Writer {
     return root;
   }
 
+  // Where the slabs of segment `index` start and end (m into it, from 0 to
+  // its length): a bend cut every kBendStep degrees of heading, the stretch
+  // where a bank eases in cut every kBankStep degrees of roll or so.
+  std::vector<float> cuts(std::size_t index) const {
+    constexpr float kBendStep = 4.0f;   // degrees
+    constexpr float kBankStep = 1.25f;  // degrees, at the steepest of the ease
+    constexpr float kLeast = 0.25f;     // m: cuts closer than this are one
+    const LevelSpec::Segment& seg = spec_.track[index];
+    std::vector<float> out = {0.0f, seg.length};
+    if (seg.turn != 0.0f) {
+      const int n = std::max(1, static_cast<int>(std::ceil(std::fabs(seg.turn) / kBendStep)));
+      for (int k = 1; k < n; ++k) out.push_back(seg.length * static_cast<float>(k) / static_cast<float>(n));
+    }
+    const float before = index > 0 ? spec_.track[index - 1].bank : 0.0f;
+    if (seg.bank != before) {
+      const float ease = std::min(LevelSpec::kBankEase, seg.length / 2.0f);
+      // The ease is a smooth step: its steepest roll is 1.5 times the mean.
+      const int n = std::max(1, static_cast<int>(std::ceil(1.5f * std::fabs(seg.bank - before) / kBankStep)));
+      for (int k = 1; k <= n; ++k) out.push_back(ease * static_cast<float>(k) / static_cast<float>(n));
+    }
+    std::sort(out.begin(), out.end());
+    std::vector<float> merged = {0.0f};
+    for (float c : out) {
+      if (c - merged.back() >= kLeast) merged.push_back(c);
+    }
+    merged.back() = seg.length;
+    return merged;
+  }
+
   // One straight slab of the track centred `mid` m along it, `length` m long.
-  json slab(const std::string& name, std::size_t index, float mid, float length, const LevelSpec::Segment& seg) const {
+  // `spread`: m its ends reach past the slabs beside it, per m out from the
+  // centre line (a bend's slabs overlap more the further out).
+  json slab(const std::string& name, std::size_t index, float mid, float length, const LevelSpec::Segment& seg,
+            float spread = 0.0f) const {
     const float t = LevelBuilder::kTrackThickness;
     const LevelSpec::Surface s = at(mid);
     const glm::vec3 up = Euler::toQuat(s.euler()) * glm::vec3(0, 1, 0);
@@ -191,8 +233,25 @@ class Writer {
                                             checkerMaterial("#d8403a", "#f4f1ea", 0.5f, length / 2, 0.2f)));
       slab["children"].push_back(kerb);
     }
-    if (place_ && place_->edge == LevelScenery::Edge::Barrier) barriers(slab, length, seg.width);
+    if (place_ && place_->edge == LevelScenery::Edge::Barrier) {
+      // The rails stand outside the edge: on a bend they reach further to meet.
+      barriers(slab, length + 2.0f * kBarrierThickness * spread, seg.width);
+    }
+    if (dropEdge()) slab["children"].push_back(cliff(s, length, seg.width));
     return slab;
+  }
+
+  // The rock a slab of a drop-edged course stands on: as wide and long as
+  // the slab, from its underside down into the valley floor, so each edge
+  // of the track is the top of a cliff (drawn only: a fall goes past it).
+  json cliff(const LevelSpec::Surface& s, float length, float width) const {
+    const float t = LevelBuilder::kTrackThickness;
+    const float height = s.point.y - t - groundTop_ + 1.0f;  // 1 m into the floor
+    json rock = object("Cliff", glm::vec3(0.0f, -t / 2 - height / 2, 0.0f));
+    rock["components"].push_back(
+        renderer(boxMesh({width, height, length}),
+                 LevelScenery::tiled(LevelScenery::material("rock"), length, height, 4.0f, 4.0f)));
+    return rock;
   }
 
   // A rail along both edges of a slab, `length` m long: riding into it
@@ -329,7 +388,7 @@ class Writer {
     LevelSpec::Surface s = at(item.at);
     const float radius = std::max(item.height * 2.0f, 0.08f);
     const float width = widthAt(item.at, item.width);
-    json o = object(name, s.beside(item.offset, item.height - radius), glm::vec3(0, s.heading, 0));
+    json o = object(name, s.beside(item.offset, item.height - radius), glm::vec3(0, s.heading, -s.bank));
     o["tag"] = "Ground";
     o["components"].push_back(
         renderer({{"shape", "cylinder"}, {"radius", radius}, {"height", width}, {"segments", 20}, {"axis", "x"}},
@@ -417,6 +476,16 @@ class Writer {
     bed["components"].push_back(renderer(boxMesh({width, kPoolBedThickness, item.length}), plainMaterial("#3d5a6b")));
     bed["components"].push_back(boxCollider({width, kPoolBedThickness, item.length}));
     pool["children"].push_back(bed);
+    // Over a valley the pool stands on rock, like the track beside it.
+    const float bedBottom = y - 1.6f - kPoolBedThickness;
+    if (dropEdge() && bedBottom > groundTop_) {
+      const float height = bedBottom - groundTop_ + 1.0f;
+      json rock = object("Rock", glm::vec3(0.0f, bedBottom - y - height / 2, 0.0f));
+      rock["components"].push_back(
+          renderer(boxMesh({width, height, item.length}),
+                   LevelScenery::tiled(LevelScenery::material("rock"), item.length, height, 4.0f, 4.0f)));
+      pool["children"].push_back(rock);
+    }
     return pool;
   }
 
@@ -435,6 +504,9 @@ class Writer {
                                {"pointA", "Course/" + name + "_A"},
                                {"pointB", "Course/" + name + "_B"},
                                {"speed", item.speed}});
+    // Off the level's own heading the ends differ in z as well as x: slide
+    // along the line between them, across the track where it points.
+    if (s.heading != 0.0f) o["components"].back()["alongLine"] = true;
     return {a, b, o};
   }
 
@@ -546,8 +618,19 @@ class Writer {
       zone["components"].push_back(boxCollider({kGroundSize, 2.0f, kGroundSize}, true));
       root["children"].push_back(zone);
     }
+    if (dropEdge()) root["children"].push_back(dropZone(mid));
     root["children"].push_back(LevelPlaceBuilder(spec_, *place_, groundTop_, waterY_).place());
     return root;
+  }
+
+  // The fall off a drop-edged course: a trigger over the whole level, its
+  // top kDropZoneBelow m under the lowest surface (ride/DropZone).
+  json dropZone(const glm::vec3& mid) const {
+    const float height = LevelBuilder::kDropDepth - LevelBuilder::kDropZoneBelow - 1.0f;
+    json zone = object("DropZone", glm::vec3(mid.x, low_ - LevelBuilder::kDropZoneBelow - height / 2, mid.z));
+    zone["components"].push_back(boxCollider({kGroundSize, height, kGroundSize}, true));
+    zone["components"].push_back({{"type", "DropZone"}});
+    return zone;
   }
 
   // Mirrors: water surfaces and wet patches. The object goes on the "Water"

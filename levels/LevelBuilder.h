@@ -46,6 +46,11 @@ class LevelBuilder {
   static constexpr float kTrackThickness = 0.6f;  // m
   static constexpr float kSeaBelowTrack = 1.5f;   // m below the lowest surface
   static constexpr float kFinishHeight = 3.0f;    // m, the finish trigger
+  // A course whose edge is a drop: the valley floor lies kDropDepth m under
+  // the track's lowest surface, and the "DropZone" trigger that ends a fall
+  // as a crash has its top kDropZoneBelow m under it.
+  static constexpr float kDropDepth = 12.0f;     // m
+  static constexpr float kDropZoneBelow = 2.5f;  // m
 
   // The level as a scene document: {"objects": [StartPoint, Track, Course, Finish, Scenery]}.
   static nlohmann::json sceneFor(const LevelSpec& level);

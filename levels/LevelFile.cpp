@@ -170,7 +170,9 @@ class Reader {
                const char* what) const {
     if (!o.contains(key)) return def;
     const json& v = o[key];
-    if (!v.is_number() || !std::isfinite(v.get<double>()) || v.get<double>() < lo || v.get<double>() > hi) {
+    // Compared as the float it is kept as: a bound written in the file
+    // (0.001) is the same float as the bound here, not a hair under it.
+    if (!v.is_number() || !std::isfinite(v.get<double>()) || v.get<float>() < lo || v.get<float>() > hi) {
       fail(str(ptr, "/", key), str(what, " from ", lo, " to ", hi), v);
     }
     return v.get<float>();
@@ -216,7 +218,7 @@ class Reader {
       std::string ptr = str("/track/", i);
       const json& s = t[i];
       if (!s.is_object()) fail(ptr, "a segment {\"length\": m, \"slope\": degrees, \"width\": m}", s);
-      keys(s, ptr, {"length", "slope", "width", "gap", "turn"});
+      keys(s, ptr, {"length", "slope", "width", "gap", "turn", "bank"});
       if (!s.contains("length")) fail(ptr + "/length", "the segment's length in metres", json());
       LevelSpec::Segment seg;
       seg.length = number(s, ptr, "length", 0, 1, 500, "a length in metres");
@@ -229,6 +231,7 @@ class Reader {
       if (seg.turn != 0.0f && seg.length / (std::fabs(seg.turn) * 3.14159265f / 180.0f) < seg.width) {
         fail(ptr + "/turn", str("a bend of radius at least the width (", seg.width, " m)"), s["turn"]);
       }
+      seg.bank = number(s, ptr, "bank", 0, -LevelFile::kMaxBank, LevelFile::kMaxBank, "a bank in degrees");
       length += seg.length;
       if (length > LevelFile::kMaxLength) {
         fail(ptr + "/length", str("a track of at most ", LevelFile::kMaxLength, " m in all"), json(length));

@@ -19,6 +19,8 @@
 //       { "length": 6, "gap": true }       [gap false]: no ground here
 //       { "length": 30, "turn": 45 }       [turn 0] -180 .. 180: heading change over the segment,
 //                                          + right; its radius (length / turn in radians) at least the width
+//       { "length": 30, "turn": 45, "bank": 10 }   [bank 0] -25 .. 25: roll about the course line,
+//                                          + lowers the right edge; eased in over kBankEase m
 //     ],
 //     "start": { "at": 2, "offset": 0 },   [at 2, offset 0]: on ground, before the finish
 //     "finish": { "at": 70 },              [at: track length - kRunOut, or the end of a short track]
@@ -75,6 +77,7 @@ class LevelFile {
   static constexpr int kMaxCoins = 2000;
   static constexpr std::size_t kMaxCharacters = 200;
   static constexpr std::size_t kMaxAudiences = 50;
+  static constexpr float kMaxBank = 25.0f;       // degrees of roll of a banked segment
   static constexpr std::size_t kMaxPuddles = 8;  // each visible one draws the scene once more
 
   struct Result {

@@ -148,8 +148,10 @@ std::shared_ptr<const LevelScenery> LevelScenery::read(const nlohmann::json& pla
         out->edge = Edge::Water;
       } else if (e == "barrier") {
         out->edge = Edge::Barrier;
+      } else if (e == "drop" && !sea) {
+        out->edge = Edge::Drop;
       } else {
-        refuse(pointer + "/edge", "\"water\" or \"barrier\"", e);
+        refuse(pointer + "/edge", sea ? "\"water\" or \"barrier\" (at sea)" : "\"water\", \"barrier\" or \"drop\"", e);
       }
     }
     if (place.contains("pieces")) {

@@ -13,7 +13,9 @@
 //                                    (under the sea: where the coast begins)
 //     "edge": "barrier",             ["water" over the sea, else "barrier"]: what ends a ride off the
 //                                    side: "water" (the ground beside the track is water, a fall in
-//                                    fails the ride) or "barrier" (a rail along both edges)
+//                                    fails the ride), "barrier" (a rail along both edges) or, in a
+//                                    park, "drop" (the track runs on a ridge of rock over a valley
+//                                    LevelBuilder::kDropDepth m down; a fall off it is a crash)
 //     "rail": "wood",                [wood] a key of "materials": the barrier's rail
 //     "pieces": [                    rows of set pieces (a key of "pieces") beside the track:
 //       { "piece": "tree", "every": 9, "from": 0, "to": 200, "side": "both", "distance": [3, 12],
@@ -32,7 +34,7 @@ namespace fw {
 
 class LevelScenery {
  public:
-  enum class Edge { Water, Barrier };
+  enum class Edge { Water, Barrier, Drop };
 
   static constexpr std::size_t kMaxRows = 64;      // rows of pieces in a level
   static constexpr std::size_t kMaxPieces = 3000;  // pieces built for a level (more are left out, logged)

@@ -43,8 +43,28 @@ glm::vec3 LevelSpec::Surface::right() const {
   return glm::vec3(std::cos(h), 0.0f, -std::sin(h));
 }
 
+glm::vec3 LevelSpec::Surface::across() const {
+  if (bank == 0.0f) return right();
+  // The level right, turned down about the forward direction by the bank.
+  const float b = bank * kDegToRad;
+  const glm::vec3 f = forward();
+  const glm::vec3 r = right();
+  const glm::vec3 up = glm::cross(f, r);  // the surface's up (r and f are square)
+  return r * std::cos(b) - up * std::sin(b);
+}
+
 glm::vec3 LevelSpec::Surface::beside(float offset, float lift) const {
-  return point + right() * offset + glm::vec3(0.0f, lift, 0.0f);
+  return point + across() * offset + glm::vec3(0.0f, lift, 0.0f);
+}
+
+float LevelSpec::bankAt(std::size_t index, float along) const {
+  if (index >= track.size()) return 0.0f;
+  const float own = track[index].bank;
+  const float before = index > 0 ? track[index - 1].bank : 0.0f;
+  if (own == before) return own;
+  const float ease = std::min(kBankEase, track[index].length / 2.0f);
+  const float t = std::clamp(along / ease, 0.0f, 1.0f);
+  return before + (own - before) * t * t * (3.0f - 2.0f * t);
 }
 
 LevelSpec::Surface LevelSpec::surfaceAt(float distance) const {
@@ -66,6 +86,7 @@ LevelSpec::Surface LevelSpec::surfaceAt(float distance) const {
       out.gap = s.gap;
       out.segment = static_cast<int>(i);
       out.heading = (heading + turn * along / s.length) / kDegToRad;
+      out.bank = bankAt(i, along);
       return out;
     }
     p += advance(s.length, s.length, a, heading, turn);

@@ -6,7 +6,10 @@
 // `length` along its surface (m), a `slope` (degrees, up positive), a
 // `width` (m) and a `turn` (degrees of heading change spread evenly over the
 // segment, + to the right: a bend of radius length / turn in radians); a gap
-// segment leaves a hole of its length. Everything else is
+// segment leaves a hole of its length. A segment may bank: `bank` degrees of
+// roll about the course line (+ lowers the right edge, into a right-hand
+// bend), eased in from the previous segment's bank over its first
+// kBankEase m (at most half its length). Everything else is
 // placed by `at`, the distance along the track surface from its start (m),
 // and `offset`, sideways from the centre line (m, +x to the right).
 //
@@ -34,7 +37,10 @@ struct LevelSpec {
     float width = 6.0f;    // m
     bool gap = false;      // no ground along this segment
     float turn = 0.0f;     // degrees of heading change over the segment, + to the right
+    float bank = 0.0f;     // degrees of roll about the course line, + lowers the right edge
   };
+
+  static constexpr float kBankEase = 8.0f;  // m over which a segment's bank is eased in
 
   enum class Kind { Ramp, Jump, Bump, Hurdle, Coins, Water, Mover, Spinner, OrbitCamera };
 
@@ -84,14 +90,18 @@ struct LevelSpec {
     bool gap = false;
     int segment = 0;
     float heading = 0.0f;  // degrees about +y from +z, + to the right
+    float bank = 0.0f;     // degrees of roll here, + the right edge lower
 
     // The track's directions here: forward along the surface (climbing with
-    // the slope), right across it (level), and the Euler angles of an object
-    // that lies on the surface facing along the track.
+    // the slope), right across it (level), across the surface to the right
+    // (with its bank), and the Euler angles of an object that lies on the
+    // surface facing along the track.
     glm::vec3 forward() const;
     glm::vec3 right() const;
-    glm::vec3 euler() const { return glm::vec3(-slope, heading, 0.0f); }
-    // The point `offset` m to the right of the centre line, `lift` m above it.
+    glm::vec3 across() const;
+    glm::vec3 euler() const { return glm::vec3(-slope, heading, -bank); }
+    // The point of the surface `offset` m to the right of the centre line
+    // (down the bank's slope when it banks), then `lift` m straight up.
     glm::vec3 beside(float offset, float lift = 0.0f) const;
   };
 
@@ -133,6 +143,9 @@ struct LevelSpec {
   Place locate(const glm::vec3& point) const;
   // Whether any segment turns.
   bool turns() const;
+  // The bank (degrees) `along` m into segment `index`: eased from the
+  // previous segment's bank to the segment's own.
+  float bankAt(std::size_t index, float along) const;
   // Lowest and highest surface height of the track (m).
   float lowestSurface() const;
   float highestSurface() const;

@@ -5,6 +5,7 @@
 #include "ride/CameraClass.h"
 #include "ride/CoinsCollection.h"
 #include "ride/DestroyCoinsParticles.h"
+#include "ride/DropZone.h"
 #include "ride/GameManager.h"
 #include "ride/GhostRider.h"
 #include "ride/JumpHandler.h"
@@ -39,6 +40,7 @@ void registerRideComponents() {
   r.add<JumpHandler>("JumpHandler");
   r.add<ToAndFromMotion>("ToAndFromMotion");
   r.add<Rotation>("Rotation");
+  r.add<DropZone>("DropZone");
   r.add<CameraClass>("CameraClass");
   r.add<ParkingInOutChecker>("ParkingInOutChecker");
   r.add<ShowObjects>("ShowObjects");

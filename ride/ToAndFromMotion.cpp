@@ -12,13 +12,22 @@ void ToAndFromMotion::start() {
     Log::error("CONFIG", str(describePath(), ": needs both end points (pointA, pointB); it stays still"));
     return;
   }
-  pointAPosition = glm::vec3(pointA->position().x, 0.0f, 0.0f);
-  pointBPosition = glm::vec3(pointB->position().x, 0.0f, 0.0f);
+  if (alongLine) {
+    pointAPosition = pointA->position();
+    pointBPosition = pointB->position();
+  } else {
+    pointAPosition = glm::vec3(pointA->position().x, 0.0f, 0.0f);
+    pointBPosition = glm::vec3(pointB->position().x, 0.0f, 0.0f);
+  }
   ready_ = true;
 }
 
 void ToAndFromMotion::update() {
   if (!ready_) return;
+  if (alongLine) {
+    moveAlongLine();
+    return;
+  }
   Transform* t = transform();
   glm::vec3 p = t->position();
   const float before = p.x;
@@ -41,11 +50,29 @@ void ToAndFromMotion::update() {
   }
 }
 
+void ToAndFromMotion::moveAlongLine() {
+  Transform* t = transform();
+  const glm::vec3 before = t->position();
+  const glm::vec3 target = isRight ? pointBPosition : pointAPosition;
+  const glm::vec3 remaining = target - before;
+  const float distance = glm::length(remaining);
+  const float step = speed * (Time::deltaTime() * kReferenceFps);
+  const glm::vec3 p = distance <= step ? target : before + remaining * (step / distance);
+  t->setPosition(p);
+  if (before == target || arrived_) {
+    isRight = !isRight;
+    arrived_ = false;
+  } else {
+    arrived_ = p == target;
+  }
+}
+
 void ToAndFromMotion::describe(Reflect<ToAndFromMotion>& r) {
   r.field("pointA", &ToAndFromMotion::pointA);
   r.field("pointB", &ToAndFromMotion::pointB);
   r.field("isRight", &ToAndFromMotion::isRight);
   r.field("speed", &ToAndFromMotion::speed);
+  r.field("alongLine", &ToAndFromMotion::alongLine);
   r.field("pointAPosition", &ToAndFromMotion::pointAPosition);
   r.field("pointBPosition", &ToAndFromMotion::pointBPosition);
 }

@@ -16,6 +16,11 @@
 // its pace on a 30, 60 or 144 Hz display (at 60 Hz the step is `speed`), and
 // it stands still while the game is paused or ended, as the rest of the
 // course does.
+//
+// With `alongLine` set (the level builder sets it for a mover on a bend,
+// whose end points lie across the track's own heading) the end points are
+// stored whole and the prop moves along the straight line between them, so
+// it slides across the track in the track's frame; the turn is the same.
 #include <glm/glm.hpp>
 
 #include "engine/core/Component.h"
@@ -29,8 +34,9 @@ class ToAndFromMotion : public Component {
  public:
   Ref<Transform> pointA;
   Ref<Transform> pointB;
-  bool isRight = true;  // heading for pointB
-  float speed = 0.3f;   // units per frame at kReferenceFps
+  bool isRight = true;     // heading for pointB
+  float speed = 0.3f;      // units per frame at kReferenceFps
+  bool alongLine = false;  // move along the line from pointA to pointB, not only along x
   // The frame rate `speed` is written for (frames per second).
   static constexpr float kReferenceFps = 60.0f;
   glm::vec3 pointAPosition{0.0f};
@@ -42,6 +48,8 @@ class ToAndFromMotion : public Component {
   static void describe(Reflect<ToAndFromMotion>& r);
 
  private:
+  void moveAlongLine();
+
   bool ready_ = false;
   bool arrived_ = false;  // the last move ended on the end point it headed for
 };

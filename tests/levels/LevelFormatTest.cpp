@@ -84,6 +84,21 @@ TEST(LevelFormatTest, AFileReadsIntoItsTrackCourseAndSlots) {
   EXPECT_EQ(minimal->track[0].width, 6.0f);
 }
 
+// A value written exactly at a bound that is not a whole float (a mover's
+// least speed, 0.001 m per frame) is in range, not a hair under it.
+TEST(LevelFormatTest, ValuesAtTheirBoundsAreRead) {
+  LevelFile::Result r = LevelFile::parse(
+      R"({"timeLimit": 60, "track": [{"length": 40}],
+          "course": [{"type": "mover", "at": 20, "speed": 0.001}, {"type": "mover", "at": 30, "speed": 1}]})",
+      "bounds.json");
+  ASSERT_TRUE(r.ok()) << r.error;
+  EXPECT_EQ(r.spec->course[0].speed, 0.001f);
+  LevelFile::Result under = LevelFile::parse(
+      R"({"timeLimit": 60, "track": [{"length": 40}], "course": [{"type": "mover", "at": 20, "speed": 0.0009}]})",
+      "under.json");
+  EXPECT_NE(under.error.find("at /course/0/speed"), std::string::npos) << under.error;
+}
+
 TEST(LevelFormatTest, BadFilesAreRefusedNamingTheFileAndThePosition) {
   struct Case {
     std::string text;

@@ -300,6 +300,40 @@ TEST(CourseObjectsTest, TheMoverKeepsItsPaceWhateverTheFrameRate) {
   }
 }
 
+// A mover on a bend slides along the line between its end points (the
+// track's across direction there), reaching each end exactly and turning.
+TEST(CourseObjectsTest, AMoverAlongItsLineCrossesTheBentTrackBetweenItsEnds) {
+  TestWorld t;
+  World& w = t.world();
+  const glm::vec3 from(2, 1, 10), to(5, 1, 6);  // 5 m apart, across a track heading ~37 degrees
+  GameObject* a = makeObject(w, "A", from);
+  GameObject* b = makeObject(w, "B", to);
+  GameObject* prop = makeObject(w, "Prop", from);
+  auto* mover = prop->addComponent<ToAndFromMotion>();
+  mover->pointA = a->transform();
+  mover->pointB = b->transform();
+  mover->alongLine = true;
+  mover->speed = 0.5f;
+  auto onLine = [&](const glm::vec3& p) {
+    const float u = glm::dot(p - from, to - from) / 25.0f;
+    return glm::length(from + (to - from) * u - p) < 1e-4f && u >= 0.0f && u <= 1.0f;
+  };
+  int frames = 0;
+  while (prop->transform()->position() != to && frames < 20) {
+    t.frame();
+    ++frames;
+    EXPECT_TRUE(onLine(prop->transform()->position())) << frames;
+  }
+  // 5 m at 0.5 m a frame, the last step landing exactly on B.
+  EXPECT_GE(frames, 10);
+  EXPECT_LE(frames, 11);
+  ASSERT_EQ(prop->transform()->position(), to);
+  t.frame(2);  // the turn, then a step back toward A
+  EXPECT_FALSE(mover->isRight);
+  EXPECT_TRUE(onLine(prop->transform()->position()));
+  EXPECT_NEAR(glm::length(prop->transform()->position() - to), 0.5f, 1e-4f);
+}
+
 TEST(CourseObjectsTest, TheSpinnerTurnsBySpeedPerGameSecondAndStopsWhilePaused) {
   TestWorld t;
   GameObject* prop = makeObject(t.world(), "Prop", {0, 0, 0});

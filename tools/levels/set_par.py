@@ -46,6 +46,8 @@ def main():
     args = parser.parse_args()
     exe = Path(args.build_dir) / "freewheel"
     files = [Path(f).resolve() for f in args.files] or sorted((ROOT / "content" / "levels").glob("*/[0-9][0-9].json"))
+    # The time trials (TimeTrial/) keep their clocks in their own times.json: no par.
+    files = [f for f in files if f.parent.name in SETS]
     jobs = {}
     with concurrent.futures.ThreadPoolExecutor(max_workers=4) as pool:
         for f in files:
