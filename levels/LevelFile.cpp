@@ -8,6 +8,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/core/Fnv1a.h"
 #include "engine/core/JsonText.h"
 #include "engine/core/Log.h"
 #include "engine/scene/SceneBuilder.h"
@@ -352,6 +353,15 @@ class Reader {
   std::string file_;
 };
 
+// The par time only grades a ride (it is rewritten whenever the autopilot's
+// time changes), so it is left out; key order and spacing do not count.
+std::uint64_t fingerprintOf(const json& doc) {
+  json course = doc;
+  if (course.is_object()) course.erase("par");
+  const std::string text = course.dump();
+  return fnv1a(text.data(), text.size());
+}
+
 }  // namespace
 
 LevelFile::Result LevelFile::parse(const std::string& text, const std::string& displayName) {
@@ -359,7 +369,9 @@ LevelFile::Result LevelFile::parse(const std::string& text, const std::string& d
   try {
     json doc = SceneBuilder::parseText(text, displayName);
     Reader reader(displayName);
-    result.spec = std::make_shared<const LevelSpec>(reader.read(doc));
+    LevelSpec spec = reader.read(doc);
+    spec.fingerprint = fingerprintOf(doc);
+    result.spec = std::make_shared<const LevelSpec>(std::move(spec));
   } catch (const SceneError& e) {
     result.error = e.what();
   } catch (const Refused& e) {

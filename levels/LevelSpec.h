@@ -15,6 +15,7 @@
 //
 // `characters` and `audiences` are kept as written for the people beside the
 // course; nothing is built for them yet.
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -115,6 +116,10 @@ struct LevelSpec {
 
   std::string file;  // where it was read from, for messages
   std::string name;
+  // Hash of what the file says about the course (its JSON without "par", in
+  // a canonical form): a replay keeps it, so a ride recorded on an older form
+  // of this level is not played on the new one. 0 for a level not from a file.
+  std::uint64_t fingerprint = 0;
   float timeLimit = 60.0f;  // seconds
   float par = 0.0f;         // the autopilot's time over the level (s), for the medals; 0: none
   Scenery scenery = Scenery::Meadow;

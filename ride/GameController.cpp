@@ -94,13 +94,18 @@ void GameController::start() {
   Starrt_Count();
 }
 
-void GameController::showThirst() {
-  // The low-energy warning only on a course that offers a drink bottle.
+std::shared_ptr<const LevelSpec> GameController::riddenLevel() {
   GameObject* level = entry(Levels, currentLevelIndex(), "Levels");
   const LevelCourse* course = level != nullptr ? level->getComponent<LevelCourse>() : nullptr;
+  return course != nullptr ? course->spec : nullptr;
+}
+
+void GameController::showThirst() {
+  // The low-energy warning only on a course that offers a drink bottle.
+  const std::shared_ptr<const LevelSpec> spec = riddenLevel();
   bool bottle = false;
-  if (course != nullptr && course->spec) {
-    for (const TrialSpec::Pickup& p : course->spec->trial.pickups) bottle = bottle || p.tag == "oil";
+  if (spec) {
+    for (const TrialSpec::Pickup& p : spec->trial.pickups) bottle = bottle || p.tag == "oil";
   }
   show(lowFueltext, bottle);
 }

@@ -29,6 +29,7 @@
 // `rideScene` names the scene that reloads the ride ("GamePlay" unless the
 // scene says otherwise; the time-trial scene says "TimeTrial").
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -39,6 +40,8 @@
 #include "engine/reflect/Reflect.h"
 
 namespace fw {
+
+struct LevelSpec;
 
 class AudioListener;
 class AudioSource;
@@ -154,6 +157,8 @@ class GameController : public Component {
   static void restoreListenerVolume();
   // The stored "CurrentLevel", checked against Levels (entry 0 when outside).
   int currentLevelIndex() const;
+  // The course of the trial being ridden (null when it has none).
+  std::shared_ptr<const LevelSpec> riddenLevel();
 
   static void describe(Reflect<GameController>& r);
 

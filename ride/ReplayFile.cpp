@@ -7,6 +7,7 @@
 #include <fstream>
 #include <system_error>
 
+#include "engine/core/Fnv1a.h"
 #include "engine/core/Log.h"
 
 #ifndef FW_BUILD_ID
@@ -22,15 +23,6 @@ constexpr std::size_t kPreamble = 8 + 4 + 4 + 8;  // magic, version, length, che
 // Names and strings in a replay are short; a longer one is damage.
 constexpr std::uint32_t kMaxString = 4096;
 constexpr std::uint32_t kMaxNames = 1024;
-
-std::uint64_t fnv1a(const std::uint8_t* data, std::size_t size) {
-  std::uint64_t h = 0xcbf29ce484222325ull;
-  for (std::size_t i = 0; i < size; ++i) {
-    h ^= data[i];
-    h *= 0x100000001b3ull;
-  }
-  return h;
-}
 
 struct Writer {
   std::vector<std::uint8_t> out;
@@ -248,6 +240,7 @@ std::vector<std::uint8_t> ReplayFile::encode() const {
   body.i32(mode);
   body.i32(level);
   body.i32(bicycle);
+  body.u64(course);
   body.u64(seed);
   writeClock(body, clock);
   body.u8(assisted ? 1 : 0);
@@ -333,6 +326,7 @@ ReplayFile::LoadResult ReplayFile::decode(const std::vector<std::uint8_t>& bytes
   f.mode = r.i32();
   f.level = r.i32();
   f.bicycle = r.i32();
+  f.course = r.u64();
   f.seed = r.u64();
   f.clock = readClock(r);
   f.assisted = r.u8() != 0;

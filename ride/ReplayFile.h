@@ -6,7 +6,8 @@
 //
 // File: "FWREPLAY" (8 bytes), the format version (u32), the length of the
 // rest (u32), a 64-bit FNV-1a checksum of the rest (u64), then the rest:
-// the simulation version, the game build, the ride, the input names, the
+// the simulation version, the game build, the ride (with the level's
+// fingerprint), the input names, the
 // outcome, the position samples, the bicycle's pose track (for ghosts), the
 // time trial's own events (respawns and extra time) and the frames. Numbers are little-endian. Frames are stored as
 // each frame's state XOR the previous one's, with runs of zero bytes
@@ -90,6 +91,9 @@ class ReplayFile {
   int mode = 0;                     // "Mode": 1 SeaTracks, 2 FunMode, 3 time trial
   int level = 0;                    // 1-based (a trial: "CurrentLevel" + 1)
   int bicycle = 0;                  // "Player" (a trial: "SelectedCar")
+  // The ridden level's fingerprint (LevelSpec::fingerprint): a level changed
+  // since (an update's new bends) would not ride the same. 0: not known.
+  std::uint64_t course = 0;
   std::uint64_t seed = 0;
   // The world's clock as the ride's scene came in: replaying from the same
   // clock keeps the fixed steps on the same game times.

@@ -82,7 +82,8 @@ std::filesystem::path ReplayStore::keep(const ReplayFile& ride, std::string& why
 
   if (ride.outcome == "Complete") {
     const std::optional<ReplayFile> old = best(ride.mode, ride.level);
-    if (!old || ride.time < old->time) {
+    // A best ride of an older form of the level (course fingerprint) no longer counts.
+    if (!old || old->course != ride.course || ride.time < old->time) {
       std::string bestWhy;
       if (!ride.save(bestFile(ride.mode, ride.level), bestWhy)) {
         Log::error(kTag, str("the level's best ride was not saved: ", bestWhy));

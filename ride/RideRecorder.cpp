@@ -18,6 +18,7 @@
 #include "engine/input/VirtualInput.h"
 #include "engine/prefs/Prefs.h"
 #include "engine/scene/SceneManager.h"
+#include "levels/LevelSpec.h"
 #include "ride/GameController.h"
 #include "ride/GameManager.h"
 #include "ride/GhostRider.h"
@@ -174,6 +175,7 @@ void RideRecorder::endWatch(World& world) {
   }
   playback_.reset();
   rideOn_ = false;
+  leaveNow_ = false;
   if (PrefStore::current() == watchStore_.get()) PrefStore::setCurrent(realStore_);
   watchStore_.reset();
   if (Input* input = Input::current()) input->virtualInput().setHardwareFallback(true);
@@ -228,6 +230,7 @@ void RideRecorder::lookForRide(World& world) {
 
 void RideRecorder::startRide(World& world) {
   rideOn_ = true;
+  courseKnown_ = false;
   // A time trial is run by its GameController; a GameManager made there
   // (the course's coins) does not end it.
   controller_ = GameController::find(world);
@@ -292,6 +295,36 @@ void RideRecorder::startRide(World& world) {
   startGhost(world, *recording_);
 }
 
+std::uint64_t RideRecorder::riddenCourse() {
+  std::shared_ptr<const LevelSpec> spec;
+  if (GameController* gc = controller_.get()) {
+    spec = gc->riddenLevel();
+  } else if (GameManager* manager = manager_.get()) {
+    spec = manager->riddenLevel();
+  }
+  return spec ? spec->fingerprint : 0;
+}
+
+void RideRecorder::checkCourse(World& world) {
+  // The ride's level is switched on in the ride's first update, after the
+  // ride is found: asked each frame until it answers.
+  const std::uint64_t course = riddenCourse();
+  if (course == 0) return;
+  courseKnown_ = true;
+  if (recording_) recording_->course = course;
+  if (GameObject* ghost = ghost_.get(); ghost != nullptr && ghostCourse_ != 0 && ghostCourse_ != course) {
+    // The best ride was ridden before the level changed: its rider would go through the new course.
+    Log::info(kTag, "no ghost: the best ride was ridden on an older form of this level");
+    world.destroy(ghost);
+  }
+  if (!playback_ || playback_->course == 0 || playback_->course == course) return;
+  // Frames of another course would ride into walls and water: not played on.
+  verdict_.finished = true;
+  verdict_.differences.push_back("the level has changed since this ride was recorded, so it is not played");
+  Log::warn(kTag, str("not played: ", verdict_.differences.back()));
+  leaveNow_ = true;
+}
+
 void RideRecorder::startGhost(World& world, const ReplayFile& ride) {
   std::optional<ReplayFile> ghost;
   if (!ghostFile_.empty()) {
@@ -319,7 +352,10 @@ void RideRecorder::startGhost(World& world, const ReplayFile& ride) {
     if (const bicycle_code* any = world.findObjectOfType<bicycle_code>()) bike = any->transform();
   }
   if (bike == nullptr) return;
-  world.createObject("Ghost")->addComponent<GhostRider>()->follow(*bike, *ghost);
+  GameObject* object = world.createObject("Ghost");
+  object->addComponent<GhostRider>()->follow(*bike, *ghost);
+  ghost_ = object;
+  ghostCourse_ = ghost->course;
 }
 
 void RideRecorder::beginFrame(World& world, float unscaledDeltaTime) {
@@ -330,7 +366,7 @@ void RideRecorder::beginFrame(World& world, float unscaledDeltaTime) {
     const bool sceneGone = rideOn_ && hub_.get() == nullptr;
     // Esc on the keyboard leaves a watched ride (its own keys are the recording's).
     const bool left = rideOn_ && Input::getKeyDown("escape");
-    if (sceneGone || left || (watchDoneAt_ >= 0.0 && now - watchDoneAt_ > kWatchRunOut)) {
+    if (sceneGone || left || leaveNow_ || (watchDoneAt_ >= 0.0 && now - watchDoneAt_ > kWatchRunOut)) {
       endWatch(world);
       return;
     }
@@ -351,6 +387,7 @@ void RideRecorder::beginFrame(World& world, float unscaledDeltaTime) {
     pendingDelta_ = -1.0;
     return;
   }
+  if (!courseKnown_) checkCourse(world);
   if (recording_) captureFrame(world, unscaledDeltaTime);
   if (playback_ && !verdict_.finished) applyFrame(world);
   pendingDelta_ = -1.0;

@@ -134,6 +134,11 @@ class RideRecorder : public WorldSystem {
   void sample(World& world);
   void trackPose(World& world);
   void startGhost(World& world, const ReplayFile& ride);
+  // The ridden level's fingerprint (0 when not known).
+  std::uint64_t riddenCourse();
+  // Keeps the ridden level's fingerprint in the recording, or refuses a
+  // playback recorded on another form of the level.
+  void checkCourse(World& world);
   // The ride's ending, as recorded and compared: "" while it rides.
   struct Ending {
     std::string outcome;
@@ -160,6 +165,8 @@ class RideRecorder : public WorldSystem {
   Ref<controlHub> hub_;
   Ref<GameManager> manager_;
   Ref<GameController> controller_;  // a time trial's controller
+  Ref<GameObject> ghost_;           // the ghost riding along, if any
+  std::uint64_t ghostCourse_ = 0;   // the level fingerprint its ride was ridden on
   std::size_t eventsPlayed_ = 0;
   bool timeUpShowing_ = false;  // a trial's time-up panel at the last frame's end
   bool rideOn_ = false;
@@ -177,6 +184,8 @@ class RideRecorder : public WorldSystem {
   std::unique_ptr<PrefStore> watchStore_;
   PrefStore* realStore_ = nullptr;
   double watchDoneAt_ = -1.0;
+  bool courseKnown_ = false;
+  bool leaveNow_ = false;     // a watched replay refused at its start: back to the menu
   double viewerSpeed_ = 1.0;  // real seconds when the watched recording ended
 };
 

@@ -114,6 +114,16 @@ TEST_F(ReplayProgramTest, AReplayThatRidesOtherwiseOrIsDamagedFailsTheCheck) {
   EXPECT_EQ(otherwise.exitCode, 1);
   EXPECT_NE(otherwise.out.find("the bicycle is at"), std::string::npos) << otherwise.out;
 
+  // Ridden on another form of the level (the level file has changed since):
+  // refused at the ride's start, not played into the new course.
+  ReplayFile otherCourse = *read.replay;
+  EXPECT_NE(otherCourse.course, 0u);
+  otherCourse.course ^= 1;
+  ASSERT_TRUE(otherCourse.save(dir.path() / "course.fwreplay", why)) << why;
+  const ProgramRun moved = freewheel("--replay " + (dir.path() / "course.fwreplay").string() + " --verify", dir.path());
+  EXPECT_EQ(moved.exitCode, 1);
+  EXPECT_NE(moved.out.find("the level has changed since this ride was recorded"), std::string::npos) << moved.out;
+
   // One byte changed on disk: refused before anything rides.
   std::string bytes = readFile(ride);
   bytes[bytes.size() / 2] ^= 0x01;

@@ -23,6 +23,7 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/core/Fnv1a.h"
 #include "ride/ReplayFile.h"
 #include "tests/support/TempDir.h"
 
@@ -40,18 +41,11 @@ struct FixedRide {
   std::uint64_t checksum;
 };
 
-std::uint64_t fnv(std::uint64_t h, const void* data, std::size_t size) {
-  const auto* p = static_cast<const std::uint8_t*>(data);
-  for (std::size_t i = 0; i < size; ++i) {
-    h ^= p[i];
-    h *= 0x100000001b3ull;
-  }
-  return h;
-}
+std::uint64_t fnv(std::uint64_t h, const void* data, std::size_t size) { return fnv1a(data, size, h); }
 
 // What decides whether a replay reproduces, bit for bit.
 std::uint64_t rideChecksum(const ReplayFile& r) {
-  std::uint64_t h = 0xcbf29ce484222325ull;
+  std::uint64_t h = kFnv1aOffset;
   for (const ReplayFile::Sample& s : r.samples) {
     h = fnv(h, &s.frame, sizeof s.frame);
     for (float v : {s.x, s.y, s.z}) h = fnv(h, &v, sizeof v);
