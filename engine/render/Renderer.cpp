@@ -379,10 +379,11 @@ void Renderer::prepareShadows() {
     if (glm::length(nearest - eye) > distance + kCasterReach) continue;
     if (!frustum.intersects(b.bounds)) continue;
     DrawItem item;
-    item.mesh = b.mesh.get();
+    const bool far = b.farMesh && b.farError <= Mesh::kMaxOutlineErrorPixels * fit.texel;
+    item.mesh = far ? b.farMesh.get() : b.mesh.get();
     item.material = b.material.get();
     shadow_.casters.push_back(item);
-    stats_.triangles += static_cast<long long>(b.mesh->triangleCount());
+    stats_.triangles += static_cast<long long>(item.mesh->triangleCount());
     ++stats_.staticBatches;
   }
   stats_.shadowCasters += static_cast<int>(shadow_.casters.size());
@@ -674,11 +675,19 @@ void Renderer::renderCamera(Camera& camera) {
     }
     DrawItem item;
     item.mesh = b.mesh.get();
+    if (b.farMesh) {
+      // The far mesh where its coarser round shapes stay within half a pixel.
+      const glm::vec3 gap =
+          glm::max(glm::abs(b.bounds.center - pass.cameraPosition) - b.bounds.extents, glm::vec3(0.0f));
+      const float nearest = std::max(glm::length(gap), std::max(cam->nearClipPlane, 1e-3f));
+      const float pixelsPerMetre = perspective ? pixelsPerMetreAt1m / nearest : pixelsPerMetreAt1m;
+      if (b.farError * pixelsPerMetre <= Mesh::kMaxOutlineErrorPixels) item.mesh = b.farMesh.get();
+    }
     item.material = b.material.get();
     item.distance = glm::length(b.bounds.center - pass.cameraPosition);
     item.receiveShadows = b.receiveShadows;
     pass.opaque.push_back(item);
-    stats_.triangles += static_cast<long long>(b.mesh->triangleCount());
+    stats_.triangles += static_cast<long long>(item.mesh->triangleCount());
     ++stats_.drawCalls;
     ++stats_.staticBatches;
   }
