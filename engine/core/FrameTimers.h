@@ -21,6 +21,7 @@ class FrameTimers {
     seconds_.fill(0.0);
     drawCalls = 0;
     shadowCasters = 0;
+    gpuDraws = 0;
   }
   void add(Phase phase, Clock::duration d) { seconds_[phase] += std::chrono::duration<double>(d).count(); }
   // Moves time from one phase to another: a part measured inside a larger
@@ -35,6 +36,9 @@ class FrameTimers {
   // draws of every camera pass, and shadow casters.
   int drawCalls = 0;
   int shadowCasters = 0;
+  // The draw calls the backend issued for them (an instanced draw of many
+  // copies is one; the sky counts too), 0 headless.
+  int gpuDraws = 0;
 
   // Times the scope into `phase`.
   class Scope {

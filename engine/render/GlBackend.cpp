@@ -25,6 +25,14 @@ constexpr GLuint kUnitMain = 0;
 constexpr GLuint kUnitShadow = 1;
 constexpr GLuint kUnitReflection = 2;
 constexpr int kSoftwareFlushDraws = 64;
+// Per-instance data of the lit program: model matrix 16, normal matrix 9,
+// colour 4, gloss 1 (floats); of the depth program: the model matrix.
+constexpr std::size_t kLitInstanceFloats = 30;
+constexpr std::size_t kDepthInstanceFloats = 16;
+constexpr GLuint kModelAttribute = 4;         // 4 columns: 4-7
+constexpr GLuint kNormalMatrixAttribute = 8;  // 3 columns: 8-10
+constexpr GLuint kTintAttribute = 11;
+constexpr GLuint kGlossAttribute = 12;
 
 bool contextAlive() { return SDL_GL_GetCurrentContext() != nullptr; }
 
@@ -77,7 +85,10 @@ bool GlBackend::init(std::string& why) {
     why = "the lit program does not build";
     return false;
   }
-  if (!depth_.build("depth", glsl::kDepthVertex, glsl::kDepthFragment, why)) return false;
+  if (!depth_.build("depth", glsl::kDepthVertex, glsl::kDepthFragment, why, "#define FW_INSTANCED 0\n")) return false;
+  if (!depthInstanced_.build("depth", glsl::kDepthVertex, glsl::kDepthFragment, why, "#define FW_INSTANCED 1\n")) {
+    return false;
+  }
   if (!sky_.build("sky", glsl::kSkyVertex, glsl::kSkyFragment, why)) return false;
   if (!particles_.build("particles", glsl::kParticleVertex, glsl::kParticleFragment, why)) return false;
 
@@ -90,6 +101,7 @@ bool GlBackend::init(std::string& why) {
   glGenVertexArrays(1, &particleArray_);
   glGenBuffers(1, &particleBuffer_);
   glGenBuffers(1, &particleIndices_);
+  glGenBuffers(1, &instanceBuffer_);
   glBindVertexArray(particleArray_);
   glBindBuffer(GL_ARRAY_BUFFER, particleBuffer_);
   glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, particleIndices_);
@@ -123,6 +135,7 @@ GlBackend::~GlBackend() {
       if (v.program) v.program->abandon();
     }
     depth_.abandon();
+    depthInstanced_.abandon();
     sky_.abandon();
     particles_.abandon();
     return;
@@ -132,6 +145,7 @@ GlBackend::~GlBackend() {
   glDeleteVertexArrays(1, &particleArray_);
   glDeleteBuffers(1, &particleBuffer_);
   glDeleteBuffers(1, &particleIndices_);
+  glDeleteBuffers(1, &instanceBuffer_);
   releaseScreenBuffer();
   if (shadowFbo_ != 0) glDeleteFramebuffers(1, &shadowFbo_);
   if (shadowTexture_ != 0) glDeleteTextures(1, &shadowTexture_);
@@ -352,6 +366,7 @@ void GlBackend::beginFrame(glm::ivec2 drawableSize) {
   shadowDrawn_ = false;
   screenDrawn_ = false;
   currentProgram_ = 0;
+  drawsIssued_ = 0;
   glUseProgram(0);
 }
 
@@ -427,15 +442,39 @@ void GlBackend::renderShadowMap(const ShadowSetup& shadow) {
   glDisable(GL_CULL_FACE);
   glEnable(GL_POLYGON_OFFSET_FILL);
   glPolygonOffset(1.5f, 2.0f);
+  const bool instancing = QualitySettings::instancing;
+  if (instancing) {
+    grouper_.groupCasters(shadow.casters);
+    packInstances(shadow.casters, false);
+    uploadInstances();
+    useProgram(depthInstanced_);
+    depthInstanced_.set("uLightVP", shadow.lightViewProjection);
+  }
   useProgram(depth_);
   depth_.set("uLightVP", shadow.lightViewProjection);
-  for (const DrawItem& item : shadow.casters) {
+  const std::size_t groups = instancing ? grouper_.groups().size() : shadow.casters.size();
+  for (std::size_t g = 0; g < groups; ++g) {
+    const InstanceGrouper::Group* group = instancing ? &grouper_.groups()[g] : nullptr;
+    const DrawItem& item =
+        shadow.casters[group != nullptr ? grouper_.members()[group->first] : static_cast<std::uint32_t>(g)];
     const Mesh& mesh = *item.mesh;
     glBindVertexArray(meshArray(mesh));
-    depth_.set("uModel", item.model);
-    const Mesh::SubMesh& sub = mesh.subMeshes()[static_cast<std::size_t>(item.subMesh)];
-    glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(sub.indexCount), GL_UNSIGNED_INT,
-                   reinterpret_cast<void*>(static_cast<std::uintptr_t>(sub.indexStart) * sizeof(std::uint32_t)));
+    if (group != nullptr && group->count > 1) {
+      useProgram(depthInstanced_);
+      glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer_);
+      const GLsizei stride = kDepthInstanceFloats * sizeof(float);
+      for (GLuint c = 0; c < 4; ++c) {
+        glEnableVertexAttribArray(kModelAttribute + c);
+        glVertexAttribPointer(kModelAttribute + c, 4, GL_FLOAT, GL_FALSE, stride,
+                              reinterpret_cast<void*>(groupOffsets_[g] + c * 4 * sizeof(float)));
+        glVertexAttribDivisor(kModelAttribute + c, 1);
+      }
+      issueElements(mesh, item.subMesh, static_cast<int>(group->count));
+    } else {
+      useProgram(depth_);
+      depth_.set("uModel", item.model);
+      issueElements(mesh, item.subMesh, 1);
+    }
   }
   glDisable(GL_POLYGON_OFFSET_FILL);
   glBindFramebuffer(GL_FRAMEBUFFER, 0);
@@ -501,6 +540,7 @@ void GlBackend::drawSky(const PassSetup& pass) {
   sky_.set("uFogColor", pass.lighting.fogColor);
   glBindVertexArray(emptyArray_);
   glDrawArrays(GL_TRIANGLES, 0, 3);
+  ++drawsIssued_;
   glDepthMask(GL_TRUE);
 }
 
@@ -532,7 +572,8 @@ GlProgram* GlBackend::litVariant(unsigned bits, const PassSetup& pass) {
     const std::string defines =
         str("#define FW_LIT ", lit ? 1 : 0, "\n#define FW_SHADOWS ", shadows ? 1 : 0, "\n#define FW_SHADOW_TAPS ",
             shadowTaps_, "\n#define FW_REFLECTION ", (bits & kReflection) != 0 ? 1 : 0, "\n#define FW_VERTEX_COLOR ",
-            (bits & kVertexColor) != 0 ? 1 : 0, "\n#define FW_FOG_MODE ", (bits >> kFogShift) & 3u, "\n");
+            (bits & kVertexColor) != 0 ? 1 : 0, "\n#define FW_FOG_MODE ", (bits >> kFogShift) & 3u,
+            "\n#define FW_INSTANCED ", (bits & kInstanced) != 0 ? 1 : 0, "\n");
     auto program = std::make_unique<GlProgram>();
     std::string why;
     if (!program->build("lit", glsl::kLitVertex, glsl::kLitFragment, why, defines)) {
@@ -615,9 +656,105 @@ void GlBackend::drawMesh(const DrawItem& item, const PassSetup& pass) {
   bool negative = glm::determinant(glm::mat3(item.model)) < 0.0f;
   applyCulling(m.cull, pass.invertCulling != negative);
   glBindVertexArray(vao);
-  const Mesh::SubMesh& sub = mesh.subMeshes()[static_cast<std::size_t>(item.subMesh)];
-  glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(sub.indexCount), GL_UNSIGNED_INT,
-                 reinterpret_cast<void*>(static_cast<std::uintptr_t>(sub.indexStart) * sizeof(std::uint32_t)));
+  issueElements(mesh, item.subMesh, 1);
+}
+
+void GlBackend::issueElements(const Mesh& mesh, int subMesh, int instances) {
+  const Mesh::SubMesh& sub = mesh.subMeshes()[static_cast<std::size_t>(subMesh)];
+  const auto* start = reinterpret_cast<void*>(static_cast<std::uintptr_t>(sub.indexStart) * sizeof(std::uint32_t));
+  if (instances > 1) {
+    glDrawElementsInstanced(GL_TRIANGLES, static_cast<GLsizei>(sub.indexCount), GL_UNSIGNED_INT, start, instances);
+  } else {
+    glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(sub.indexCount), GL_UNSIGNED_INT, start);
+  }
+  ++drawsIssued_;
+}
+
+void GlBackend::packInstances(const std::vector<DrawItem>& items, bool lit) {
+  instanceData_.clear();
+  groupOffsets_.assign(grouper_.groups().size(), 0);
+  for (std::size_t g = 0; g < grouper_.groups().size(); ++g) {
+    const InstanceGrouper::Group& group = grouper_.groups()[g];
+    if (group.count < 2) continue;
+    groupOffsets_[g] = instanceData_.size() * sizeof(float);
+    for (std::size_t k = 0; k < group.count; ++k) {
+      const DrawItem& item = items[grouper_.members()[group.first + k]];
+      const float* model = &item.model[0][0];
+      instanceData_.insert(instanceData_.end(), model, model + 16);
+      if (!lit) continue;
+      // The same normal matrix, colour and gloss a draw of its own would take.
+      const glm::mat3 normalMatrix = glm::transpose(glm::inverse(glm::mat3(item.model)));
+      const float* n = &normalMatrix[0][0];
+      instanceData_.insert(instanceData_.end(), n, n + 9);
+      const glm::vec4 colour = item.material->color.vec4();
+      instanceData_.insert(instanceData_.end(), {colour.r, colour.g, colour.b, colour.a});
+      instanceData_.push_back(std::clamp(item.material->getFloat("_Glossiness"), 0.0f, 1.0f));
+    }
+  }
+}
+
+void GlBackend::uploadInstances() {
+  if (instanceData_.empty()) return;
+  glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer_);
+  const auto bytes = static_cast<GLsizeiptr>(instanceData_.size() * sizeof(float));
+  glBufferData(GL_ARRAY_BUFFER, bytes, nullptr, GL_STREAM_DRAW);
+  glBufferSubData(GL_ARRAY_BUFFER, 0, bytes, instanceData_.data());
+}
+
+void GlBackend::drawInstanced(const std::vector<DrawItem>& items, const InstanceGrouper::Group& group,
+                              std::size_t offset, const PassSetup& pass) {
+  const DrawItem& item = items[grouper_.members()[group.first]];
+  const Mesh& mesh = *item.mesh;
+  const Material& m = *item.material;
+  const LightingSetup& l = pass.lighting;
+  GLuint vao = meshArray(mesh);
+  const bool lit = m.shader().lit();
+  const bool shadows = lit && l.shadows && shadowDrawn_ && item.receiveShadows;
+  const unsigned bits = kInstanced | (lit ? kLit : 0u) | (shadows ? kShadows : 0u) |
+                        (mesh.colors().empty() ? 0u : kVertexColor) |
+                        (static_cast<unsigned>(fogModeCode(l)) << kFogShift);
+  GlProgram* program = litVariant(bits, pass);
+  if (program == nullptr) return;
+  GlProgram& p = *program;
+  glActiveTexture(GL_TEXTURE0 + kUnitMain);
+  glBindTexture(GL_TEXTURE_2D, textureName(m.mainTexture.get(), pass.target));
+  p.set("uMainTexST", glm::vec4(m.mainTextureScale, m.mainTextureOffset));
+  Color e = lit ? m.getColor("_EmissionColor") : Color::black();
+  p.set("uEmission", glm::vec3(e.r, e.g, e.b));
+  if (shadows) p.set("uNormalBias", l.shadowNormalBias);
+  // The group shares its handedness (InstanceGrouper).
+  bool negative = glm::determinant(glm::mat3(item.model)) < 0.0f;
+  applyCulling(m.cull, pass.invertCulling != negative);
+  glBindVertexArray(vao);
+  glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer_);
+  const GLsizei stride = kLitInstanceFloats * sizeof(float);
+  auto attribute = [&](GLuint location, GLint size, std::size_t floatOffset) {
+    glEnableVertexAttribArray(location);
+    glVertexAttribPointer(location, size, GL_FLOAT, GL_FALSE, stride,
+                          reinterpret_cast<void*>(offset + floatOffset * sizeof(float)));
+    glVertexAttribDivisor(location, 1);
+  };
+  for (GLuint c = 0; c < 4; ++c) attribute(kModelAttribute + c, 4, c * 4);
+  for (GLuint c = 0; c < 3; ++c) attribute(kNormalMatrixAttribute + c, 3, 16 + c * 3);
+  attribute(kTintAttribute, 4, 25);
+  attribute(kGlossAttribute, 1, 29);
+  issueElements(mesh, item.subMesh, static_cast<int>(group.count));
+}
+
+void GlBackend::drawOpaqueInstanced(const PassSetup& pass) {
+  grouper_.groupLit(pass.opaque);
+  packInstances(pass.opaque, true);
+  uploadInstances();
+  int drawn = 0;
+  for (std::size_t g = 0; g < grouper_.groups().size(); ++g) {
+    const InstanceGrouper::Group& group = grouper_.groups()[g];
+    if (group.count > 1) {
+      drawInstanced(pass.opaque, group, groupOffsets_[g], pass);
+    } else {
+      drawMesh(pass.opaque[grouper_.members()[group.first]], pass);
+    }
+    if (software_ && ++drawn % kSoftwareFlushDraws == 0) glFlush();
+  }
 }
 
 void GlBackend::drawParticles(const DrawItem& item, const PassSetup& pass) {
@@ -636,6 +773,7 @@ void GlBackend::drawParticles(const DrawItem& item, const PassSetup& pass) {
   glDisable(GL_CULL_FACE);
   glBindVertexArray(particleArray_);
   glDrawElementsBaseVertex(GL_TRIANGLES, item.particleCount * 6, GL_UNSIGNED_INT, nullptr, item.particleFirst);
+  ++drawsIssued_;
 }
 
 void GlBackend::drawPass(const PassSetup& pass) {
@@ -686,10 +824,14 @@ void GlBackend::drawPass(const PassSetup& pass) {
   // A software rasteriser bins a whole frame before its threads start on
   // the pixels; handing them the binned part every kSoftwareFlushDraws
   // draws lets them work while the rest is still being set up.
-  int drawn = 0;
-  for (const DrawItem& item : pass.opaque) {
-    drawMesh(item, pass);
-    if (software_ && ++drawn % kSoftwareFlushDraws == 0) glFlush();
+  if (QualitySettings::instancing) {
+    drawOpaqueInstanced(pass);
+  } else {
+    int drawn = 0;
+    for (const DrawItem& item : pass.opaque) {
+      drawMesh(item, pass);
+      if (software_ && ++drawn % kSoftwareFlushDraws == 0) glFlush();
+    }
   }
   if (pass.clear == CameraClearFlags::Skybox) drawSky(pass);
 

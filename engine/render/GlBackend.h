@@ -9,6 +9,11 @@
 // shadowed or not, mirror or not, vertex colours or not, the fog mode;
 // GlShaderSources.cpp), each compiled the first time a draw needs it. Per-pass uniforms go to a variant once per
 // pass, when it is first used in that pass.
+//
+// With QualitySettings::instancing, the opaque items of a pass and the
+// shadow casters are grouped (InstanceGrouper): a group of copies of one
+// mesh and look is one instanced draw, each copy's matrices, colour and
+// gloss in a per-instance buffer uploaded once per pass.
 #include <array>
 #include <cstdint>
 #include <memory>
@@ -18,6 +23,7 @@
 #include <epoxy/gl.h>
 
 #include "engine/render/GlProgram.h"
+#include "engine/render/InstanceGrouper.h"
 #include "engine/render/Material.h"
 #include "engine/render/RenderBackend.h"
 
@@ -43,6 +49,7 @@ class GlBackend : public RenderBackend {
   void renderShadowMap(const ShadowSetup& shadow) override;
   void drawPass(const PassSetup& pass) override;
   void endFrame() override;
+  int drawsIssued() const override { return drawsIssued_; }
   std::vector<std::uint8_t> readPixels(RenderTexture& texture) override;
 
  private:
@@ -62,6 +69,17 @@ class GlBackend : public RenderBackend {
   void setPassUniforms(GlProgram& program, const PassSetup& pass);
   void useProgram(const GlProgram& program);
   void drawMesh(const DrawItem& item, const PassSetup& pass);
+  // One instanced draw of a group's items (InstanceGrouper), their per-instance
+  // data at `offset` bytes of the instance buffer.
+  void drawInstanced(const std::vector<DrawItem>& items, const InstanceGrouper::Group& group, std::size_t offset,
+                     const PassSetup& pass);
+  // The opaque items of a pass, grouped and drawn.
+  void drawOpaqueInstanced(const PassSetup& pass);
+  // Fills instanceData_ for every group of two or more; the byte offset of
+  // each group in groupOffsets_. `lit`: matrices, colour and gloss; else the model only.
+  void packInstances(const std::vector<DrawItem>& items, bool lit);
+  void uploadInstances();
+  void issueElements(const Mesh& mesh, int subMesh, int instances);
   void drawParticles(const DrawItem& item, const PassSetup& pass);
   void applyCulling(CullMode mode, bool flip);
   // The multisampled stand-in for the window's framebuffer; false when
@@ -74,7 +92,8 @@ class GlBackend : public RenderBackend {
   static constexpr unsigned kReflection = 4;
   static constexpr unsigned kVertexColor = 8;
   static constexpr unsigned kFogShift = 4;  // two bits: 0 none, 1 linear, 2 exponential, 3 squared
-  static constexpr std::size_t kLitVariants = 64;
+  static constexpr unsigned kInstanced = 64;
+  static constexpr std::size_t kLitVariants = 128;
   struct LitVariant {
     std::unique_ptr<GlProgram> program;
     bool failed = false;
@@ -90,6 +109,12 @@ class GlBackend : public RenderBackend {
   std::uint64_t passSerial_ = 0;  // counts drawPass calls
   GLuint currentProgram_ = 0;     // what glUseProgram last got from us
   GlProgram depth_;
+  GlProgram depthInstanced_;
+  InstanceGrouper grouper_;
+  std::vector<float> instanceData_;        // the pass's per-instance data
+  std::vector<std::size_t> groupOffsets_;  // bytes into it, per group of grouper_
+  GLuint instanceBuffer_ = 0;
+  int drawsIssued_ = 0;
   GlProgram sky_;
   GlProgram particles_;
   GLuint emptyArray_ = 0;  // the sky's triangle has no vertex data

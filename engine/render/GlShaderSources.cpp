@@ -21,6 +21,9 @@ namespace fw::glsl {
 //   FW_REFLECTION    a mirror's reflection texture
 //   FW_VERTEX_COLOR  the mesh's vertex colours (else white)
 //   FW_FOG_MODE      0 none, 1 linear, 2 exponential, 3 exponential squared
+//   FW_INSTANCED     one draw of many copies of a mesh: each copy's model and
+//                    normal matrices, colour and gloss come from per-instance
+//                    attributes instead of uniforms
 // A software rasteriser (llvmpipe) runs both sides of every branch for
 // every pixel, and pays for every value passed from the vertex to the
 // fragment stage on the one thread that sets up triangles: what a draw does
@@ -31,8 +34,23 @@ layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec3 aNormal;
 layout(location = 2) in vec2 aUV;
 layout(location = 3) in vec4 aColor;
+#if FW_INSTANCED
+layout(location = 4) in mat4 aModel;         // locations 4-7
+layout(location = 8) in mat3 aNormalMatrix;  // locations 8-10
+layout(location = 11) in vec4 aTint;
+layout(location = 12) in float aGloss;
+flat out vec4 vTint;
+#if FW_LIT
+flat out float vGloss;
+#endif
+#define FW_MODEL aModel
+#define FW_NORMAL_MATRIX aNormalMatrix
+#else
 uniform mat4 uModel;
 uniform mat3 uNormalMatrix;
+#define FW_MODEL uModel
+#define FW_NORMAL_MATRIX uNormalMatrix
+#endif
 uniform mat4 uViewProj;
 uniform vec4 uMainTexST;
 out vec3 vWorldPos;
@@ -47,11 +65,17 @@ out vec4 vColor;
 out vec4 vClip;
 #endif
 void main() {
-  vec4 world = uModel * vec4(aPosition, 1.0);
+  vec4 world = FW_MODEL * vec4(aPosition, 1.0);
   vWorldPos = world.xyz;
   vUV = aUV * uMainTexST.xy + uMainTexST.zw;
 #if FW_LIT
-  vNormal = normalize(uNormalMatrix * aNormal);
+  vNormal = normalize(FW_NORMAL_MATRIX * aNormal);
+#endif
+#if FW_INSTANCED
+  vTint = aTint;
+#if FW_LIT
+  vGloss = aGloss;
+#endif
 #endif
 #if FW_VERTEX_COLOR
   vColor = aColor;
@@ -67,7 +91,13 @@ void main() {
 const char* const kLitFragment = R"(#version 330 core
 in vec3 vWorldPos;
 in vec2 vUV;
+#if FW_INSTANCED
+flat in vec4 vTint;
+#define FW_TINT vTint
+#else
 uniform vec4 uColor;
+#define FW_TINT uColor
+#endif
 uniform sampler2D uMainTex;
 uniform vec3 uCameraPos;
 uniform vec3 uEmission;
@@ -86,7 +116,13 @@ uniform vec3 uLightColor;  // black when there is no light
 uniform vec3 uAmbientSky;
 uniform vec3 uAmbientEquator;
 uniform vec3 uAmbientGround;
+#if FW_INSTANCED
+flat in float vGloss;
+#define FW_GLOSS vGloss
+#else
 uniform float uGloss;
+#define FW_GLOSS uGloss
+#endif
 
 // Colours up to 0.8 stay as authored; brighter ones roll off towards 1
 // instead of clipping, so sunlit surfaces keep their hue.
@@ -139,7 +175,7 @@ uniform float uReflectivity;
 #endif
 
 void main() {
-  vec4 base = uColor * texture(uMainTex, vUV);
+  vec4 base = FW_TINT * texture(uMainTex, vUV);
 #if FW_VERTEX_COLOR
   base *= vColor;
 #endif
@@ -162,8 +198,8 @@ void main() {
   vec3 light = ambient + uLightColor * (diffuse * shadow);
   vec3 v = (uCameraPos - vWorldPos) / max(distance, 1e-4);
   vec3 h = normalize(uToLight + v);
-  float power = mix(8.0, 160.0, uGloss);
-  float facing = ndl > 0.0 ? uGloss * 0.6 * shadow : 0.0;
+  float power = mix(8.0, 160.0, FW_GLOSS);
+  float facing = ndl > 0.0 ? FW_GLOSS * 0.6 * shadow : 0.0;
   vec3 specular = uLightColor * (pow(max(dot(n, h), 0.0), power) * facing);
   colour = shoulder(base.rgb * light + specular);
 #endif
@@ -184,11 +220,18 @@ void main() {
 }
 )";
 
+// FW_INSTANCED: each copy's model matrix is a per-instance attribute.
 const char* const kDepthVertex = R"(#version 330 core
 layout(location = 0) in vec3 aPosition;
+#if FW_INSTANCED
+layout(location = 4) in mat4 aModel;  // locations 4-7
+#define FW_MODEL aModel
+#else
 uniform mat4 uModel;
+#define FW_MODEL uModel
+#endif
 uniform mat4 uLightVP;
-void main() { gl_Position = uLightVP * uModel * vec4(aPosition, 1.0); }
+void main() { gl_Position = uLightVP * FW_MODEL * vec4(aPosition, 1.0); }
 )";
 
 const char* const kDepthFragment = R"(#version 330 core

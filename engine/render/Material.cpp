@@ -24,6 +24,26 @@ bool Material::drawsLike(const Material& o) const {
          cull == o.cull && colors_ == o.colors_ && floats_ == o.floats_ && textures_ == o.textures_;
 }
 
+bool Material::instancesWith(const Material& o) const {
+  if (shader_ != o.shader_ || mainTexture != o.mainTexture || mainTextureScale != o.mainTextureScale ||
+      mainTextureOffset != o.mainTextureOffset || blend != o.blend || cull != o.cull || colors_ != o.colors_ ||
+      textures_ != o.textures_) {
+    return false;
+  }
+  // The float properties, "_Glossiness" left out on both sides.
+  constexpr std::string_view kGloss = "_Glossiness";
+  auto a = floats_.begin();
+  auto b = o.floats_.begin();
+  while (true) {
+    while (a != floats_.end() && a->first == kGloss) ++a;
+    while (b != o.floats_.end() && b->first == kGloss) ++b;
+    if (a == floats_.end() || b == o.floats_.end()) return a == floats_.end() && b == o.floats_.end();
+    if (a->first != b->first || a->second != b->second) return false;
+    ++a;
+    ++b;
+  }
+}
+
 bool Material::hasProperty(std::string_view property) const { return shader_->hasProperty(property); }
 
 void Material::setTexture(std::string_view property, std::shared_ptr<Texture> texture) {

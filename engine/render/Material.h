@@ -53,6 +53,10 @@ class Material {
   // Whether the two draw alike apart from their texture tiling and offset
   // (same shader, colour, textures, blending, culling and properties).
   bool drawsLike(const Material& other) const;
+  // Whether one instanced draw can draw both: everything alike, tiling and
+  // offset included, apart from the colour and "_Glossiness", which an
+  // instanced draw takes per instance.
+  bool instancesWith(const Material& other) const;
   std::shared_ptr<Material> clone() const { return std::make_shared<Material>(*this); }
 
  private:

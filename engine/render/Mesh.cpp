@@ -31,7 +31,27 @@ Mesh& Mesh::operator=(const Mesh& other) {
   return *this;
 }
 
-void Mesh::touch() { ++version_; }
+void Mesh::touch() {
+  ++version_;
+  // Coarser versions of the old shape no longer stand for this one.
+  lods_.clear();
+  ownError_ = 0.0f;
+}
+
+void Mesh::setLods(float ownError, std::vector<Lod> lods) {
+  ownError_ = ownError;
+  lods_ = std::move(lods);
+}
+
+const Mesh& Mesh::detailFor(float pixelsPerMetre) const {
+  const Mesh* best = this;
+  for (const Lod& lod : lods_) {
+    // How far the coarse outline strays from this mesh's own, in pixels.
+    if (!lod.mesh || (lod.error - ownError_) * pixelsPerMetre > kMaxOutlineErrorPixels) break;
+    best = lod.mesh.get();
+  }
+  return *best;
+}
 
 void Mesh::setVertices(std::vector<glm::vec3> v) {
   vertices_ = std::move(v);

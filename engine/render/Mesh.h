@@ -9,6 +9,7 @@
 // every setter bumps version(), so a changed mesh is uploaded again. Meshes
 // are shared through std::shared_ptr (renderers, colliders, caches).
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -73,6 +74,24 @@ class Mesh {
   std::uint64_t version() const { return version_; }
   GpuHandle& gpu() const { return gpu_; }
 
+  // Levels of detail of a round shape (sphere, capsule, cylinder, cone,
+  // torus): coarser stand-ins with fewer segments, each with its outline
+  // error, the largest gap in mesh metres between its outline and the true
+  // round surface. `ownError` is this mesh's. Any edit of the mesh drops them;
+  // a copy starts without them.
+  struct Lod {
+    std::shared_ptr<const Mesh> mesh;
+    float error = 0.0f;
+  };
+  static constexpr float kMaxOutlineErrorPixels = 0.5f;
+  void setLods(float ownError, std::vector<Lod> lods);
+  const std::vector<Lod>& lods() const { return lods_; }
+  float outlineError() const { return ownError_; }
+  // The coarsest level whose outline stays within kMaxOutlineErrorPixels of
+  // this mesh's shape where one mesh metre covers `pixelsPerMetre` pixels
+  // (this mesh when none is coarse enough or there are none).
+  const Mesh& detailFor(float pixelsPerMetre) const;
+
  private:
   void touch();
 
@@ -87,6 +106,8 @@ class Mesh {
   mutable std::uint64_t checkedVersion_ = 0;
   mutable std::string problem_;
   mutable GpuHandle gpu_;
+  float ownError_ = 0.0f;
+  std::vector<Lod> lods_;
 };
 
 }  // namespace fw

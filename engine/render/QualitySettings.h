@@ -19,6 +19,10 @@
 // reflectionsPerFrame: mirrors that may redraw their reflection in one frame;
 // the others show their last one and take their turn in the next frames (a
 // mirror that has drawn nothing yet always draws).
+// instancing: copies of one mesh with one look (colours and gloss may
+// differ) go to the GPU as one instanced draw in every pass, shadows
+// included; off, each is a draw of its own. The picture is the same either
+// way; a software rasteriser pays per draw on one thread, so it stays on.
 // maxTextureSize: the largest texture the GPU takes (set by the GL backend
 // when it starts; RenderTexture::kMaxSize headless).
 //
@@ -48,6 +52,7 @@ class QualitySettings {
   static inline int reflectionInterval = 1;
   static inline int reflectionsPerFrame = 16;
   static inline int maxTextureSize = 8192;
+  static inline bool instancing = true;
 
   // The defaults for the current softwareRasterizer.
   static void reset() {
@@ -61,6 +66,7 @@ class QualitySettings {
     reflectionTextureSize = softwareRasterizer ? 256 : 1024;
     reflectionInterval = softwareRasterizer ? 2 : 1;
     reflectionsPerFrame = softwareRasterizer ? 1 : 16;
+    instancing = true;
   }
 };
 

@@ -7,6 +7,7 @@
 #include <mutex>
 #include <set>
 
+#include <glm/gtc/constants.hpp>
 #include <nlohmann/json.hpp>
 
 #include "engine/core/Log.h"
@@ -143,6 +144,34 @@ json readJsonFile(const std::filesystem::path& file) {
 
 // ------------------------------------------------------------ meshes
 
+// The gap between a circle of `radius` and its inscribed polygon of
+// `steps` per full turn: the most a faceted outline falls short, metres.
+float facetError(float radius, float steps) { return radius * (1.0f - std::cos(glm::pi<float>() / steps)); }
+
+// Coarser versions of a round shape: its segments halved, then halved again
+// (never below `minSegments`), the rings with them (never below `minRings`).
+// `make(segments, rings)` builds a level, `error(segments, rings)` gives a
+// level's outline error. The finest level is the mesh itself.
+template <typename Make, typename Error>
+std::shared_ptr<Mesh> withLods(std::shared_ptr<Mesh> mesh, int segments, int rings, int minSegments, int minRings,
+                               Make make, Error error) {
+  std::vector<Mesh::Lod> lods;
+  int s = segments;
+  int r = rings;
+  while (true) {
+    const int nextS = std::max(minSegments, s / 2);
+    const int nextR = std::max(minRings, r / 2);
+    if (nextS >= s && nextR >= r) break;
+    s = std::min(s, nextS);
+    r = std::min(r, nextR);
+    std::shared_ptr<Mesh> level = make(s, r);
+    level->name = mesh->name;
+    lods.push_back(Mesh::Lod{std::move(level), error(s, r)});
+  }
+  mesh->setLods(error(segments, rings), std::move(lods));
+  return mesh;
+}
+
 std::shared_ptr<Mesh> shapeMesh(const std::string& shape, const json& spec) {
   auto has = [&](const char* k) { return spec.is_object() && spec.contains(k); };
   auto num = [&](const char* k, float d) { return has(k) ? number(spec[k], k) : d; };
@@ -165,25 +194,62 @@ std::shared_ptr<Mesh> shapeMesh(const std::string& shape, const json& spec) {
   }
   if (shape == "sphere") {
     if (spec.is_object()) allowOnly(spec, {"shape", "radius", "segments", "rings"}, "a sphere");
-    return MeshShapes::sphere(num("radius", 0.5f), seg("segments", 24), seg("rings", 16));
+    const float radius = num("radius", 0.5f);
+    const int segments = seg("segments", 24);
+    const int rings = seg("rings", 16);
+    return withLods(
+        MeshShapes::sphere(radius, segments, rings), segments, rings, 6, 3,
+        [&](int s, int r) { return MeshShapes::sphere(radius, s, r); },
+        [&](int s, int r) { return facetError(radius, static_cast<float>(std::min(s, 2 * r))); });
   }
   if (shape == "cylinder") {
     if (spec.is_object()) allowOnly(spec, round, "a cylinder");
-    return MeshShapes::cylinder(num("radius", 0.5f), num("height", 2.0f), seg("segments", 24), axisOf(spec));
+    const float radius = num("radius", 0.5f);
+    const float height = num("height", 2.0f);
+    const int segments = seg("segments", 24);
+    const MeshAxis axis = axisOf(spec);
+    return withLods(
+        MeshShapes::cylinder(radius, height, segments, axis), segments, 0, 6, 0,
+        [&](int s, int) { return MeshShapes::cylinder(radius, height, s, axis); },
+        [&](int s, int) { return facetError(radius, static_cast<float>(s)); });
   }
   if (shape == "cone") {
     if (spec.is_object()) allowOnly(spec, round, "a cone");
-    return MeshShapes::cone(num("radius", 0.5f), num("height", 1.0f), seg("segments", 24), axisOf(spec));
+    const float radius = num("radius", 0.5f);
+    const float height = num("height", 1.0f);
+    const int segments = seg("segments", 24);
+    const MeshAxis axis = axisOf(spec);
+    return withLods(
+        MeshShapes::cone(radius, height, segments, axis), segments, 0, 6, 0,
+        [&](int s, int) { return MeshShapes::cone(radius, height, s, axis); },
+        [&](int s, int) { return facetError(radius, static_cast<float>(s)); });
   }
   if (shape == "capsule") {
     if (spec.is_object()) allowOnly(spec, {"shape", "radius", "height", "segments", "rings", "axis"}, "a capsule");
-    return MeshShapes::capsule(num("radius", 0.5f), num("height", 2.0f), seg("segments", 24), seg("rings", 8),
-                               axisOf(spec));
+    const float radius = num("radius", 0.5f);
+    const float height = num("height", 2.0f);
+    const int segments = seg("segments", 24);
+    const int rings = seg("rings", 8);
+    const MeshAxis axis = axisOf(spec);
+    // A round end's rings span a quarter turn each.
+    return withLods(
+        MeshShapes::capsule(radius, height, segments, rings, axis), segments, rings, 6, 2,
+        [&](int s, int r) { return MeshShapes::capsule(radius, height, s, r, axis); },
+        [&](int s, int r) { return facetError(radius, static_cast<float>(std::min(s, 4 * r))); });
   }
   if (shape == "torus") {
     if (spec.is_object()) allowOnly(spec, {"shape", "radius", "tube", "segments", "sides", "axis"}, "a torus");
-    return MeshShapes::torus(num("radius", 0.5f), num("tube", 0.15f), seg("segments", 32), seg("sides", 12),
-                             axisOf(spec));
+    const float radius = num("radius", 0.5f);
+    const float tube = num("tube", 0.15f);
+    const int segments = seg("segments", 32);
+    const int sides = seg("sides", 12);
+    const MeshAxis axis = axisOf(spec);
+    return withLods(
+        MeshShapes::torus(radius, tube, segments, sides, axis), segments, sides, 8, 4,
+        [&](int s, int r) { return MeshShapes::torus(radius, tube, s, r, axis); },
+        [&](int s, int r) {
+          return std::max(facetError(radius + tube, static_cast<float>(s)), facetError(tube, static_cast<float>(r)));
+        });
   }
   if (shape == "ramp" || shape == "wedge") {
     if (spec.is_object()) allowOnly(spec, {"shape", "size"}, "a ramp");

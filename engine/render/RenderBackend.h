@@ -112,6 +112,9 @@ class RenderBackend {
   virtual void drawPass(const PassSetup& pass) = 0;
   // Leaves the screen framebuffer bound with plain state for whoever draws next.
   virtual void endFrame() = 0;
+  // Draw calls the backend issued since beginFrame, an instanced draw of
+  // many copies counted once; 0 for a backend that draws nothing.
+  virtual int drawsIssued() const { return 0; }
   // RGBA rows of a render texture, bottom row first; empty when nothing was drawn.
   virtual std::vector<std::uint8_t> readPixels(RenderTexture& texture) = 0;
 };

@@ -55,6 +55,12 @@ bool inMask(std::uint32_t mask, int layer) { return layer >= 0 && layer < 32 && 
 // still caught, metres.
 constexpr float kCasterReach = 60.0f;
 
+// The largest stretch of a model matrix: mesh metres to world metres.
+float largestScale(const glm::mat4& model) {
+  return std::max(
+      {glm::length(glm::vec3(model[0])), glm::length(glm::vec3(model[1])), glm::length(glm::vec3(model[2]))});
+}
+
 }  // namespace
 
 // ---------------------------------------------------------------- creation
@@ -238,6 +244,8 @@ void Renderer::reportTimes(World& world, std::chrono::steady_clock::time_point s
   timers.move(FrameTimers::kPresent, FrameTimers::kDrawing, total - cullTime_);
   timers.drawCalls = stats_.drawCalls;
   timers.shadowCasters = stats_.shadowCasters;
+  stats_.gpuDraws = backend_->drawsIssued();
+  timers.gpuDraws = stats_.gpuDraws;
   cullTime_ = {};
 }
 
@@ -348,13 +356,16 @@ void Renderer::prepareShadows() {
     if (mr == nullptr || !mr->mesh || !mr->mesh->drawable()) continue;
     if (!frustum.intersects(mr->bounds())) continue;
     const glm::mat4& model = mr->transform()->localToWorldMatrix();
+    // A round shape's coarser level where its facets stay within half a shadow-map texel.
+    const Mesh& detail = mr->mesh->detailFor(largestScale(model) / std::max(fit.texel, 1e-6f));
     for (int i = 0; i < mr->mesh->subMeshCount(); ++i) {
       const Material* m = i < static_cast<int>(mr->sharedMaterials.size())
                               ? mr->sharedMaterials[static_cast<std::size_t>(i)].get()
                               : nullptr;
       if (m != nullptr && (m->transparent() || m->shader().kind() == ShaderKind::Particles)) continue;
       DrawItem item;
-      item.mesh = mr->mesh.get();
+      item.mesh = i < detail.subMeshCount() ? &detail : mr->mesh.get();
+      stats_.triangles += item.mesh->subMeshes()[static_cast<std::size_t>(i)].indexCount / 3;
       item.subMesh = i;
       item.material = m;
       item.model = model;
@@ -368,9 +379,11 @@ void Renderer::prepareShadows() {
     if (glm::length(nearest - eye) > distance + kCasterReach) continue;
     if (!frustum.intersects(b.bounds)) continue;
     DrawItem item;
-    item.mesh = b.mesh.get();
+    const bool far = b.farMesh && b.farError <= Mesh::kMaxOutlineErrorPixels * fit.texel;
+    item.mesh = far ? b.farMesh.get() : b.mesh.get();
     item.material = b.material.get();
     shadow_.casters.push_back(item);
+    stats_.triangles += static_cast<long long>(item.mesh->triangleCount());
     ++stats_.staticBatches;
   }
   stats_.shadowCasters += static_cast<int>(shadow_.casters.size());
@@ -600,6 +613,11 @@ void Renderer::renderCamera(Camera& camera) {
   pass.view = cam->worldToCameraMatrix();
   pass.projection = cam->projectionMatrix();
   pass.cameraPosition = glm::vec3(glm::inverse(pass.view)[3]);
+  // Pixels per metre across the view: at 1 m from the eye for a perspective
+  // projection (a mirror's oblique one too), everywhere for an orthographic one.
+  const bool perspective = pass.projection[3][3] == 0.0f;
+  const float pixelsPerMetreAt1m =
+      std::abs(pass.projection[1][1]) * 0.5f * static_cast<float>(std::max(cam->pixelRect().w, 1));
   for (HandleId id : visible) {
     Renderable* r = resolve<Renderable>(id);
     if (r == nullptr || !r->isActiveAndEnabled()) continue;
@@ -618,13 +636,24 @@ void Renderer::renderCamera(Camera& camera) {
       continue;
     }
     const glm::mat4& model = mr->transform()->localToWorldMatrix();
-    float distance = glm::length(mr->bounds().center - pass.cameraPosition);
+    const Bounds bounds = mr->bounds();
+    float distance = glm::length(bounds.center - pass.cameraPosition);
+    // A round shape far enough away is drawn from its coarser level, whose
+    // facets stay within half a pixel of the full mesh's outline. The
+    // bounds' nearest point gives the largest pixel size the object can have.
+    const Mesh* drawn = &mesh;
+    if (!mesh.lods().empty()) {
+      const float nearest = std::max(distance - glm::length(bounds.extents), std::max(cam->nearClipPlane, 1e-3f));
+      const float pixelsPerMetre = perspective ? pixelsPerMetreAt1m / nearest : pixelsPerMetreAt1m;
+      drawn = &mesh.detailFor(pixelsPerMetre * largestScale(model));
+      if (drawn->subMeshCount() != mesh.subMeshCount()) drawn = &mesh;
+    }
     std::size_t passes = std::max<std::size_t>(mr->sharedMaterials.size(), 1);
     for (std::size_t i = 0; i < passes; ++i) {
       const Material* m = i < mr->sharedMaterials.size() && mr->sharedMaterials[i] ? mr->sharedMaterials[i].get()
                                                                                    : defaultMaterial_.get();
       DrawItem item;
-      item.mesh = &mesh;
+      item.mesh = drawn;
       item.subMesh = std::min(static_cast<int>(i), mesh.subMeshCount() - 1);
       item.material = m;
       item.model = model;
@@ -632,6 +661,7 @@ void Renderer::renderCamera(Camera& camera) {
       item.receiveShadows = mr->receiveShadows;
       (m->transparent() ? pass.transparent : pass.opaque).push_back(item);
       ++stats_.drawCalls;
+      stats_.triangles += drawn->subMeshes()[static_cast<std::size_t>(item.subMesh)].indexCount / 3;
     }
   }
   // Static chunks. A hook may have removed a source: the batches are rebuilt
@@ -645,10 +675,19 @@ void Renderer::renderCamera(Camera& camera) {
     }
     DrawItem item;
     item.mesh = b.mesh.get();
+    if (b.farMesh) {
+      // The far mesh where its coarser round shapes stay within half a pixel.
+      const glm::vec3 gap =
+          glm::max(glm::abs(b.bounds.center - pass.cameraPosition) - b.bounds.extents, glm::vec3(0.0f));
+      const float nearest = std::max(glm::length(gap), std::max(cam->nearClipPlane, 1e-3f));
+      const float pixelsPerMetre = perspective ? pixelsPerMetreAt1m / nearest : pixelsPerMetreAt1m;
+      if (b.farError * pixelsPerMetre <= Mesh::kMaxOutlineErrorPixels) item.mesh = b.farMesh.get();
+    }
     item.material = b.material.get();
     item.distance = glm::length(b.bounds.center - pass.cameraPosition);
     item.receiveShadows = b.receiveShadows;
     pass.opaque.push_back(item);
+    stats_.triangles += static_cast<long long>(item.mesh->triangleCount());
     ++stats_.drawCalls;
     ++stats_.staticBatches;
   }

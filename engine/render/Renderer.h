@@ -64,6 +64,11 @@ class Renderer : public WorldSystem, public FrameDrawer {
     int shadowCasters = 0;
     int particles = 0;
     int staticBatches = 0;  // static batch chunks drawn (all passes, shadows included)
+    // Draw calls the backend issued (instanced copies drawn as one); 0 headless.
+    // Counted when the frame's drawing ends.
+    int gpuDraws = 0;
+    // Mesh triangles handed to the backend (all passes, shadows included).
+    long long triangles = 0;
   };
 
   // Headless: the null backend with a virtual screen of `screenSize` pixels.

@@ -19,16 +19,89 @@ bool batchableMaterial(const Material* m) {
   return m != nullptr && !m->transparent() && m->shader().kind() != ShaderKind::Particles;
 }
 
-// What is being filled for one batch while building.
-struct Builder {
+// One merged mesh being filled while building.
+struct MeshData {
   std::vector<glm::vec3> vertices;
   std::vector<glm::vec3> normals;
   std::vector<glm::vec2> uv;
   std::vector<Color> colors;
   std::vector<std::uint32_t> indices;
   bool anyColors = false;
+
+  // Appends submesh `subIndex` of `mesh` in world space.
+  void append(const Mesh& mesh, std::size_t subIndex, const glm::mat4& model, const Material& m) {
+    const glm::mat3 normalMatrix = glm::transpose(glm::inverse(glm::mat3(model)));
+    const bool mirrored = glm::determinant(glm::mat3(model)) < 0.0f;
+    // Materials past the last submesh draw the last submesh again.
+    const Mesh::SubMesh& sub = mesh.subMeshes()[std::min(subIndex, mesh.subMeshes().size() - 1)];
+    const auto base = static_cast<std::uint32_t>(vertices.size());
+    const std::vector<glm::vec3>& v = mesh.vertices();
+    const std::vector<glm::vec3>& n = mesh.normals();
+    const std::vector<glm::vec2>& t = mesh.uv();
+    const std::vector<Color>& c = mesh.colors();
+    for (std::size_t k = 0; k < v.size(); ++k) {
+      vertices.push_back(glm::vec3(model * glm::vec4(v[k], 1.0f)));
+      const glm::vec3 normal = normalMatrix * (n.empty() ? glm::vec3(0, 1, 0) : n[k]);
+      const float len = glm::length(normal);
+      normals.push_back(len > 0.0f ? normal / len : glm::vec3(0, 1, 0));
+      const glm::vec2 tex = t.empty() ? glm::vec2(0.0f) : t[k];
+      uv.push_back(tex * m.mainTextureScale + m.mainTextureOffset);
+    }
+    if (!c.empty() && !anyColors) {
+      // Earlier sources had no colours: white, what an uncoloured mesh draws with.
+      colors.assign(base, Color::white());
+      anyColors = true;
+    }
+    if (anyColors) {
+      if (c.empty()) {
+        colors.insert(colors.end(), v.size(), Color::white());
+      } else {
+        colors.insert(colors.end(), c.begin(), c.end());
+      }
+    }
+    const std::vector<std::uint32_t>& tri = mesh.triangles();
+    const std::size_t end = std::min<std::size_t>(std::size_t{sub.indexStart} + sub.indexCount, tri.size());
+    for (std::size_t k = sub.indexStart; k + 3 <= end; k += 3) {
+      // A mirroring transform flips the winding; the merged mesh has none.
+      indices.push_back(base + tri[k]);
+      indices.push_back(base + tri[k + (mirrored ? 2 : 1)]);
+      indices.push_back(base + tri[k + (mirrored ? 1 : 2)]);
+    }
+  }
+
+  std::shared_ptr<Mesh> make() {
+    auto mesh = std::make_shared<Mesh>("StaticBatch");
+    mesh->setVertices(std::move(vertices));
+    mesh->setNormals(std::move(normals));
+    mesh->setUV(std::move(uv));
+    if (anyColors) mesh->setColors(std::move(colors));
+    mesh->setTriangles(std::move(indices));
+    return mesh;
+  }
+};
+
+// What is being filled for one batch while building: its full mesh and its
+// far one (round shapes from their coarser levels).
+struct Builder {
+  MeshData full;
+  MeshData far;
+  bool farDiffers = false;
   std::size_t batch = 0;
 };
+
+// The coarsest level of `mesh` whose outline stays within kFarError (world
+// metres) of the full mesh's under `scale`, and that level's gap.
+std::pair<const Mesh*, float> farLevel(const Mesh& mesh, float scale) {
+  const Mesh* chosen = &mesh;
+  float gap = 0.0f;
+  for (const Mesh::Lod& lod : mesh.lods()) {
+    const float g = (lod.error - mesh.outlineError()) * scale;
+    if (!lod.mesh || g > StaticBatcher::kFarError || lod.mesh->subMeshCount() != mesh.subMeshCount()) break;
+    chosen = lod.mesh.get();
+    gap = g;
+  }
+  return {chosen, gap};
+}
 
 }  // namespace
 
@@ -60,8 +133,9 @@ void StaticBatcher::build(const std::vector<MeshRenderer*>& renderers) {
     if (r == nullptr || !batchable(*r)) continue;
     const Mesh& mesh = *r->mesh;
     const glm::mat4 model = r->transform()->localToWorldMatrix();
-    const glm::mat3 normalMatrix = glm::transpose(glm::inverse(glm::mat3(model)));
-    const bool mirrored = glm::determinant(glm::mat3(model)) < 0.0f;
+    const float scale = std::max(
+        {glm::length(glm::vec3(model[0])), glm::length(glm::vec3(model[1])), glm::length(glm::vec3(model[2]))});
+    const auto [farMesh, farGap] = farLevel(mesh, scale);
     const Bounds bounds = r->bounds();
     const int cellX = static_cast<int>(std::floor(bounds.center.x / kChunkSize));
     const int cellZ = static_cast<int>(std::floor(bounds.center.z / kChunkSize));
@@ -96,52 +170,22 @@ void StaticBatcher::build(const std::vector<MeshRenderer*>& renderers) {
       }
       BoundsMath::encapsulate(batch.bounds, bounds);
 
-      // Materials past the last submesh draw the last submesh again.
-      const Mesh::SubMesh& sub = mesh.subMeshes()[std::min(i, mesh.subMeshes().size() - 1)];
-      const auto base = static_cast<std::uint32_t>(out.vertices.size());
-      const std::vector<glm::vec3>& v = mesh.vertices();
-      const std::vector<glm::vec3>& n = mesh.normals();
-      const std::vector<glm::vec2>& t = mesh.uv();
-      const std::vector<Color>& c = mesh.colors();
-      for (std::size_t k = 0; k < v.size(); ++k) {
-        out.vertices.push_back(glm::vec3(model * glm::vec4(v[k], 1.0f)));
-        const glm::vec3 normal = normalMatrix * (n.empty() ? glm::vec3(0, 1, 0) : n[k]);
-        const float len = glm::length(normal);
-        out.normals.push_back(len > 0.0f ? normal / len : glm::vec3(0, 1, 0));
-        const glm::vec2 uv = t.empty() ? glm::vec2(0.0f) : t[k];
-        out.uv.push_back(uv * m->mainTextureScale + m->mainTextureOffset);
-      }
-      if (!c.empty() && !out.anyColors) {
-        // Earlier sources had no colours: white, what an uncoloured mesh draws with.
-        out.colors.assign(base, Color::white());
-        out.anyColors = true;
-      }
-      if (out.anyColors) {
-        if (c.empty()) {
-          out.colors.insert(out.colors.end(), v.size(), Color::white());
-        } else {
-          out.colors.insert(out.colors.end(), c.begin(), c.end());
-        }
-      }
-      const std::vector<std::uint32_t>& tri = mesh.triangles();
-      const std::size_t end = std::min<std::size_t>(std::size_t{sub.indexStart} + sub.indexCount, tri.size());
-      for (std::size_t k = sub.indexStart; k + 3 <= end; k += 3) {
-        // A mirroring transform flips the winding; the merged mesh has none.
-        out.indices.push_back(base + tri[k]);
-        out.indices.push_back(base + tri[k + (mirrored ? 2 : 1)]);
-        out.indices.push_back(base + tri[k + (mirrored ? 1 : 2)]);
+      out.full.append(mesh, i, model, *m);
+      out.far.append(*farMesh, i, model, *m);
+      if (farMesh != &mesh) {
+        out.farDiffers = true;
+        batch.farError = std::max(batch.farError, farGap);
       }
     }
   }
   for (Builder& out : builders) {
     Batch& batch = batches_[out.batch];
-    auto mesh = std::make_shared<Mesh>("StaticBatch");
-    mesh->setVertices(std::move(out.vertices));
-    mesh->setNormals(std::move(out.normals));
-    mesh->setUV(std::move(out.uv));
-    if (out.anyColors) mesh->setColors(std::move(out.colors));
-    mesh->setTriangles(std::move(out.indices));
-    batch.mesh = std::move(mesh);
+    batch.mesh = out.full.make();
+    if (out.farDiffers) {
+      batch.farMesh = out.far.make();
+    } else {
+      batch.farError = 0.0f;
+    }
   }
 }
 

@@ -13,6 +13,11 @@
 // batches before its next frame, so its part disappears. Batched objects get
 // no onWillRenderObject calls: mark static only objects without render hooks.
 // Only opaque materials are batched; transparent ones stay per object.
+//
+// Each chunk with round shapes (Mesh::lods) also gets a far mesh, each such
+// shape from its coarsest level within kFarError of its full outline; the
+// Renderer draws it where that error stays within half a pixel (or a
+// shadow-map texel).
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -30,9 +35,13 @@ class StaticBatcher {
  public:
   // Side of a chunk's square cell on the ground, metres.
   static constexpr float kChunkSize = 100.0f;
+  // The most a far mesh's outline may stray from the full one's, metres.
+  static constexpr float kFarError = 0.03f;
 
   struct Batch {
     std::shared_ptr<Mesh> mesh;
+    std::shared_ptr<Mesh> farMesh;       // null when it would be the same as `mesh`
+    float farError = 0.0f;               // the largest outline gap of farMesh against mesh, metres
     std::shared_ptr<Material> material;  // a copy of the sources' look, tiling 1, offset 0
     Bounds bounds = BoundsMath::empty();
     int layer = 0;

@@ -63,6 +63,7 @@ TEST(FrameStats, WritesHeaderAndOneRowPerFrameInMilliseconds) {
   timers.move(FrameTimers::kPresent, FrameTimers::kDrawing, std::chrono::milliseconds(8));
   timers.drawCalls = 212;
   timers.shadowCasters = 96;
+  timers.gpuDraws = 41;
   stats.add(1, start + std::chrono::milliseconds(250), 0.040, 0.0125, &timers);
   stats.add(2, start + std::chrono::milliseconds(266), 0.016, 0.0);
   ASSERT_TRUE(stats.close());
@@ -73,13 +74,13 @@ TEST(FrameStats, WritesHeaderAndOneRowPerFrameInMilliseconds) {
   EXPECT_NE(text[0].find("main_steady_ns=" + std::to_string(startNs)), std::string::npos) << text[0];
   EXPECT_EQ(text[1],
             "frame,end_ms,frame_ms,present_ms,game_ms,animation_ms,physics_ms,culling_ms,drawing_ms,draw_calls,"
-            "shadow_casters");
+            "shadow_casters,gpu_draws");
   const std::vector<double> first = fields(text[2]);
-  ASSERT_EQ(first.size(), 11u);
-  const std::vector<double> want{1.0, 250.0, 40.0, 12.5, 0.0, 0.0, 3.0, 0.0, 8.0, 212.0, 96.0};
+  ASSERT_EQ(first.size(), 12u);
+  const std::vector<double> want{1.0, 250.0, 40.0, 12.5, 0.0, 0.0, 3.0, 0.0, 8.0, 212.0, 96.0, 41.0};
   for (std::size_t i = 0; i < want.size(); ++i) EXPECT_NEAR(first[i], want[i], 1e-3) << "column " << i;
   const std::vector<double> second = fields(text[3]);
-  ASSERT_EQ(second.size(), 11u);
+  ASSERT_EQ(second.size(), 12u);
   EXPECT_NEAR(second[1], 266.0, 1e-3);
   EXPECT_EQ(second[8], 0.0) << "a frame without timers has zeros";
 }
@@ -116,7 +117,7 @@ TEST(FrameStats, ProgramWritesEveryFrame) {
   double previousEnd = 0.0;
   for (std::size_t i = 2; i < text.size(); ++i) {
     const std::vector<double> row = fields(text[i]);
-    ASSERT_EQ(row.size(), 11u) << text[i];
+    ASSERT_EQ(row.size(), 12u) << text[i];
     EXPECT_EQ(row[0], static_cast<double>(i - 1));
     EXPECT_GT(row[1], previousEnd);
     EXPECT_GE(row[2], 0.0);

@@ -2,6 +2,7 @@
 // Pictures are checked by their pixels: the test scene's sky and ground,
 // render textures, the inverted culling switch, the oblique near plane, a
 // mirror material's reflection texture and the shadow map.
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <string>
@@ -21,6 +22,7 @@
 #include "engine/render/Light.h"
 #include "engine/render/Material.h"
 #include "engine/render/MeshRenderer.h"
+#include "engine/render/QualitySettings.h"
 #include "engine/render/RenderTexture.h"
 #include "engine/render/Renderer.h"
 #include "engine/scene/SceneManager.h"
@@ -244,6 +246,56 @@ TEST_F(GlRenderTest, TheSunCastsAShadowOntoTheGround) {
   world.findObject("Sun")->getComponent<Light>()->shadows = false;
   world.frame(1.0 / 60.0);
   EXPECT_NEAR(brightness({0, 0, 1.5f}), brightness({0, 0, -1.5f}), 0.03f);
+}
+
+// Copies of a mesh in different colours and gloss, some mirrored, in the
+// sun's shadow: instanced drawing gives the same picture as a draw per copy,
+// in fewer draws.
+TEST_F(GlRenderTest, InstancedDrawingDrawsTheSamePictureAsOneDrawPerCopy) {
+  std::string objects =
+      R"({"name": "Cam", "tag": "MainCamera", "position": [0, 9, -9], "rotation": [45, 0, 0], "components": [{"type": "Camera",
+      "fieldOfView": 40, "clearFlags": "solidColor", "targetTexture": {"width": 128, "height": 128}}]},
+    {"name": "Sun", "rotation": [50, 30, 0], "components": [{"type": "Light", "intensity": 1, "shadowStrength": 1}]},
+    {"name": "Ground", "components": [{"type": "MeshRenderer", "mesh": {"shape": "plane", "size": 20}, "material": "#ffffff"}]})";
+  const char* colours[] = {"#ff3030", "#30ff30", "#3030ff", "#ffff30"};
+  for (int i = 0; i < 16; ++i) {
+    const float x = static_cast<float>(i % 4) * 2.0f - 3.0f;
+    const float z = static_cast<float>(i / 4) * 2.0f - 3.0f;
+    const char* shape = i % 2 == 0 ? R"({"shape": "sphere", "radius": 0.6})" : R"("box")";
+    const char* scale = i % 3 == 0 ? R"(, "scale": [-1, 1.2, 1])" : "";
+    objects += str(R"(, {"name": "Thing)", i, R"(", "position": [)", x, ", 0.8, ", z, "]", scale,
+                   R"(, "components": [{"type": "MeshRenderer", "mesh": )", shape, R"(, "material": {"color": ")",
+                   colours[i % 4], R"(", "glossiness": )", (i % 5) * 0.2f, "}}]}");
+  }
+  load(R"({"objects": [)" + objects + "]}");
+  auto* cam = world.findObject("Cam")->getComponent<Camera>();
+  auto picture = [&](bool instancing) {
+    QualitySettings::instancing = instancing;
+    world.frame(1.0 / 60.0);
+    return std::make_pair(renderer->readPixels(*cam->targetTexture), renderer->stats().gpuDraws);
+  };
+  const auto [plain, plainDraws] = picture(false);
+  const auto [instanced, instancedDraws] = picture(true);
+  ASSERT_EQ(plain.size(), 128u * 128u * 4u);
+  ASSERT_EQ(instanced.size(), plain.size());
+  int differing = 0;
+  int largest = 0;
+  for (std::size_t i = 0; i < plain.size(); ++i) {
+    const int d = std::abs(static_cast<int>(plain[i]) - static_cast<int>(instanced[i]));
+    largest = std::max(largest, d);
+    if (d > 1) ++differing;
+  }
+  EXPECT_EQ(differing, 0) << "largest channel difference " << largest;
+  // 16 things (and the ground) twice, shadows and camera: a few groups instead.
+  EXPECT_LT(instancedDraws, plainDraws / 2) << plainDraws << " draws one by one";
+  // The picture shows the things in their colours, not only ground.
+  int coloured = 0;
+  for (std::size_t i = 0; i < plain.size(); i += 4) {
+    if (std::max({plain[i], plain[i + 1], plain[i + 2]}) - std::min({plain[i], plain[i + 1], plain[i + 2]}) > 80) {
+      ++coloured;
+    }
+  }
+  EXPECT_GT(coloured, 500);
 }
 
 }  // namespace

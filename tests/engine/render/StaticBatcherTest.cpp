@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/core/GameObject.h"
+#include "engine/core/Transform.h"
 #include "engine/render/Material.h"
 #include "engine/render/Mesh.h"
 #include "engine/render/MeshRenderer.h"
@@ -119,6 +120,47 @@ TEST(StaticBatcherTest, RendererDrawsChunksInViewAndDropsADeactivatedSource) {
   redA->gameObject()->setActive(true);
   w.t.frame(1);
   EXPECT_TRUE(redA->isVisible()) << "reactivated: merged again";
+}
+
+// A chunk with round shapes gets a far mesh of their coarser levels, drawn
+// once the chunk is so far that the coarser outline stays within half a pixel.
+TEST(StaticBatcherTest, ChunksWithRoundShapesDrawTheirFarMeshFarAway) {
+  TestWorld t;
+  ASSERT_TRUE(t.loadSceneText(R"({"objects": [
+    {"name": "Eye", "tag": "MainCamera", "position": [50, 1, 50], "components": [{"type": "Camera", "farClipPlane": 2000}]},
+    {"name": "Post", "position": [50, 0, 60],
+     "components": [{"type": "MeshRenderer", "mesh": {"shape": "cylinder", "radius": 0.1, "height": 2}, "static": true,
+                     "material": "#cc3333"}]},
+    {"name": "Ball", "position": [52, 0, 60],
+     "components": [{"type": "MeshRenderer", "mesh": {"shape": "sphere", "radius": 0.3}, "static": true,
+                     "material": "#cc3333"}]},
+    {"name": "Crate", "position": [50, 0, 160],
+     "components": [{"type": "MeshRenderer", "mesh": "box", "static": true, "material": "#cc3333"}]}]})"))
+      << t.log.joined();
+  Renderer* renderer = Renderer::of(&t.world());
+  std::vector<MeshRenderer*> sources;
+  for (const char* n : {"Post", "Ball", "Crate"}) sources.push_back(t.find(n)->getComponent<MeshRenderer>());
+  StaticBatcher batcher;
+  batcher.build(sources);
+  const StaticBatcher::Batch* round = batchOf(batcher, sources[0]);
+  ASSERT_NE(round, nullptr);
+  EXPECT_EQ(round, batchOf(batcher, sources[1]));
+  ASSERT_NE(round->farMesh, nullptr);
+  EXPECT_LT(round->farMesh->triangleCount(), round->mesh->triangleCount());
+  EXPECT_GT(round->farError, 0.0f);
+  EXPECT_LE(round->farError, StaticBatcher::kFarError);
+  const StaticBatcher::Batch* boxes = batchOf(batcher, sources[2]);
+  ASSERT_NE(boxes, nullptr);
+  EXPECT_EQ(boxes->farMesh, nullptr) << "nothing round: no far mesh";
+
+  // The renderer's own chunks: near, the full mesh; 1 km away, the far one.
+  t.frame();
+  const long long nearTriangles = renderer->stats().triangles;
+  EXPECT_EQ(nearTriangles, static_cast<long long>(round->mesh->triangleCount() + boxes->mesh->triangleCount()));
+  t.find("Eye")->transform()->setPosition({51.0f, 1.0f, -940.0f});
+  t.frame();
+  EXPECT_EQ(renderer->stats().triangles,
+            static_cast<long long>(round->farMesh->triangleCount() + boxes->mesh->triangleCount()));
 }
 
 }  // namespace
