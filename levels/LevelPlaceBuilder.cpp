@@ -16,6 +16,7 @@ using json = nlohmann::json;
 constexpr float kLineStep = 2.0f;        // m between centre-line samples
 constexpr float kTerrainCell = 8.0f;     // m between terrain heights
 constexpr int kMaxTerrainSide = 160;     // heights along one side of the grid
+constexpr int kTerrainTileCells = 16;    // cells along one side of a terrain tile (128 m)
 constexpr float kTrackClearance = 0.6f;  // m a piece keeps from the track's edge
 constexpr float kNoiseCell = 45.0f;      // m across one hill of the terrain's noise
 constexpr float kPlinthAbove = 0.4f;     // m a plinth stands above the water
@@ -149,7 +150,7 @@ nlohmann::json LevelPlaceBuilder::terrain() const {
   const glm::vec2 size = to - from;
   const int columns = std::clamp(static_cast<int>(size.x / kTerrainCell) + 1, 2, kMaxTerrainSide);
   const int rows = std::clamp(static_cast<int>(size.y / kTerrainCell) + 1, 2, kMaxTerrainSide);
-  json heights = json::array();
+  std::vector<float> heights;
   for (int r = 0; r < rows; ++r) {
     const float z = from.y + size.y * static_cast<float>(r) / static_cast<float>(rows - 1);
     for (int c = 0; c < columns; ++c) {
@@ -158,19 +159,45 @@ nlohmann::json LevelPlaceBuilder::terrain() const {
     }
   }
   const glm::vec2 mid = (from + to) * 0.5f;
+  const glm::vec2 cell(size.x / static_cast<float>(columns - 1), size.y / static_cast<float>(rows - 1));
   // The drawn terrain sits a hair under the ground's collider, so the flat
   // band never flickers against anything built on the ground.
   json o = object("Terrain", glm::vec3(mid.x, groundTop_ - 0.02f, mid.y));
-  json material =
-      LevelScenery::tiled(place_.groundMaterial.is_null() ? json{{"color", "#7fae5e"}} : place_.groundMaterial, size.x,
-                          size.y, place_.groundTile, place_.groundTile);
-  o["components"].push_back({{"type", "MeshRenderer"},
-                             {"mesh",
-                              {{"shape", "heightfield"},
-                               {"heights", heights},
-                               {"columns", columns},
-                               {"size", json::array({size.x, size.y})}}},
-                             {"material", material}});
+  // Cut into tiles of kTerrainTileCells cells that share their border
+  // samples, so each tile is drawn at the detail its distance needs; the
+  // skirts hide the slit between tiles drawn at different detail. Each
+  // tile's texture carries on where its neighbour's ends.
+  const json look = place_.groundMaterial.is_null() ? json{{"color", "#7fae5e"}} : place_.groundMaterial;
+  for (int r0 = 0; r0 < rows - 1; r0 += kTerrainTileCells) {
+    const int r1 = std::min(r0 + kTerrainTileCells, rows - 1);
+    for (int c0 = 0; c0 < columns - 1; c0 += kTerrainTileCells) {
+      const int c1 = std::min(c0 + kTerrainTileCells, columns - 1);
+      json tileHeights = json::array();
+      for (int r = r0; r <= r1; ++r) {
+        for (int c = c0; c <= c1; ++c) {
+          tileHeights.push_back(
+              heights[static_cast<std::size_t>(r) * static_cast<std::size_t>(columns) + static_cast<std::size_t>(c)]);
+        }
+      }
+      const glm::vec2 low = from + cell * glm::vec2(static_cast<float>(c0), static_cast<float>(r0));
+      const glm::vec2 high = from + cell * glm::vec2(static_cast<float>(c1), static_cast<float>(r1));
+      const glm::vec2 tileSize = high - low, tileMid = (low + high) * 0.5f;
+      json tile = object("TerrainTile", glm::vec3(tileMid.x - mid.x, 0.0f, tileMid.y - mid.y));
+      json material = LevelScenery::tiled(look, tileSize.x, tileSize.y, place_.groundTile, place_.groundTile);
+      if (material.contains("tiling")) {
+        material["offset"] = json::array({(low.x - from.x) / place_.groundTile, (low.y - from.y) / place_.groundTile});
+      }
+      tile["components"].push_back({{"type", "MeshRenderer"},
+                                    {"mesh",
+                                     {{"shape", "heightfield"},
+                                      {"heights", tileHeights},
+                                      {"columns", c1 - c0 + 1},
+                                      {"size", json::array({tileSize.x, tileSize.y})},
+                                      {"skirts", true}}},
+                                    {"material", material}});
+      o["children"].push_back(tile);
+    }
+  }
   return o;
 }
 

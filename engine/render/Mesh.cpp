@@ -36,18 +36,21 @@ void Mesh::touch() {
   // Coarser versions of the old shape no longer stand for this one.
   lods_.clear();
   ownError_ = 0.0f;
+  lodKind_ = LodKind::Outline;
 }
 
-void Mesh::setLods(float ownError, std::vector<Lod> lods) {
+void Mesh::setLods(float ownError, std::vector<Lod> lods, LodKind kind) {
   ownError_ = ownError;
   lods_ = std::move(lods);
+  lodKind_ = kind;
 }
 
 const Mesh& Mesh::detailFor(float pixelsPerMetre) const {
   const Mesh* best = this;
+  const float allowance = maxErrorPixels();
   for (const Lod& lod : lods_) {
-    // How far the coarse outline strays from this mesh's own, in pixels.
-    if (!lod.mesh || (lod.error - ownError_) * pixelsPerMetre > kMaxOutlineErrorPixels) break;
+    // How far the coarse shape strays from this mesh's own, in pixels.
+    if (!lod.mesh || (lod.error - ownError_) * pixelsPerMetre > allowance) break;
     best = lod.mesh.get();
   }
   return *best;

@@ -83,13 +83,25 @@ class Mesh {
     std::shared_ptr<const Mesh> mesh;
     float error = 0.0f;
   };
+  // Outline: the levels of a round shape, their errors gaps of the outline.
+  // Surface: the coarser grids of a heightfield (terrain), their errors the
+  // largest height gap in mesh metres between the coarse surface and this
+  // one, at this mesh's samples. A height gap on the ground far away changes
+  // no outline against the sky, so it gets a larger allowance.
+  enum class LodKind { Outline, Surface };
   static constexpr float kMaxOutlineErrorPixels = 0.5f;
-  void setLods(float ownError, std::vector<Lod> lods);
+  static constexpr float kMaxSurfaceErrorPixels = 1.0f;
+  void setLods(float ownError, std::vector<Lod> lods, LodKind kind = LodKind::Outline);
   const std::vector<Lod>& lods() const { return lods_; }
+  LodKind lodKind() const { return lodKind_; }
   float outlineError() const { return ownError_; }
-  // The coarsest level whose outline stays within kMaxOutlineErrorPixels of
-  // this mesh's shape where one mesh metre covers `pixelsPerMetre` pixels
-  // (this mesh when none is coarse enough or there are none).
+  // The pixel allowance of this mesh's kind of levels.
+  float maxErrorPixels() const {
+    return lodKind_ == LodKind::Surface ? kMaxSurfaceErrorPixels : kMaxOutlineErrorPixels;
+  }
+  // The coarsest level whose error stays within maxErrorPixels() of this
+  // mesh's shape where one mesh metre covers `pixelsPerMetre` pixels (this
+  // mesh when none is coarse enough or there are none).
   const Mesh& detailFor(float pixelsPerMetre) const;
 
  private:
@@ -108,6 +120,7 @@ class Mesh {
   mutable GpuHandle gpu_;
   float ownError_ = 0.0f;
   std::vector<Lod> lods_;
+  LodKind lodKind_ = LodKind::Outline;
 };
 
 }  // namespace fw

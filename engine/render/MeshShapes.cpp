@@ -269,34 +269,131 @@ std::shared_ptr<Mesh> MeshShapes::ramp(const glm::vec3& sizeIn) {
   return b.finish("ramp");
 }
 
-std::shared_ptr<Mesh> MeshShapes::heightfield(const std::vector<float>& heights, int columns, int rows,
-                                              const glm::vec2& sizeIn, float heightScale) {
-  columns = std::clamp(columns, 2, 4096);
-  rows = std::clamp(rows, 2, 4096);
-  glm::vec2 size(positive(sizeIn.x, 1.0f), positive(sizeIn.y, 1.0f));
-  if (!std::isfinite(heightScale)) heightScale = 1.0f;
-  auto height = [&](int c, int r) {
+namespace {
+
+// A heightfield's samples as the shapes read them: indices clamped to the
+// grid, missing or non-finite heights 0, heights scaled.
+struct HeightGrid {
+  const std::vector<float>& heights;
+  int columns;
+  int rows;
+  float heightScale;
+
+  float at(int c, int r) const {
     c = std::clamp(c, 0, columns - 1);
     r = std::clamp(r, 0, rows - 1);
     std::size_t i = static_cast<std::size_t>(r) * static_cast<std::size_t>(columns) + static_cast<std::size_t>(c);
     float v = i < heights.size() ? heights[i] : 0.0f;
     return std::isfinite(v) ? v * heightScale : 0.0f;
-  };
+  }
+};
+
+// The sample indices a grid of every `step`th sample keeps along a side of
+// `count` samples: 0, step, 2 step, ... and always the last one, so the
+// corners and the sides' ends are the full grid's.
+std::vector<int> keptSamples(int count, int step) {
+  std::vector<int> kept;
+  for (int i = 0; i < count - 1; i += step) kept.push_back(i);
+  kept.push_back(count - 1);
+  return kept;
+}
+
+}  // namespace
+
+std::shared_ptr<Mesh> MeshShapes::heightfield(const std::vector<float>& heights, int columns, int rows,
+                                              const glm::vec2& sizeIn, float heightScale) {
+  return heightfieldLevel(heights, columns, rows, sizeIn, heightScale, 1, 0.0f);
+}
+
+std::shared_ptr<Mesh> MeshShapes::heightfieldLevel(const std::vector<float>& heights, int columns, int rows,
+                                                   const glm::vec2& sizeIn, float heightScale, int step,
+                                                   float skirtDepth) {
+  columns = std::clamp(columns, 2, 4096);
+  rows = std::clamp(rows, 2, 4096);
+  step = std::clamp(step, 1, 4096);
+  glm::vec2 size(positive(sizeIn.x, 1.0f), positive(sizeIn.y, 1.0f));
+  if (!std::isfinite(heightScale)) heightScale = 1.0f;
+  const HeightGrid grid{heights, columns, rows, heightScale};
+  auto height = [&](int c, int r) { return grid.at(c, r); };
   const float dx = size.x / static_cast<float>(columns - 1);
   const float dz = size.y / static_cast<float>(rows - 1);
+  const std::vector<int> cs = keptSamples(columns, step);
+  const std::vector<int> rs = keptSamples(rows, step);
   Builder b;
-  b.grid(columns - 1, rows - 1, [&](float u, float v, glm::vec3& p, glm::vec3& n) {
-    int c = static_cast<int>(std::lround(u * static_cast<float>(columns - 1)));
-    int r = static_cast<int>(std::lround(v * static_cast<float>(rows - 1)));
-    p = {(u - 0.5f) * size.x, height(c, r), (v - 0.5f) * size.y};
-    // Central differences (one-sided at the border).
-    float sx = (height(c + 1, r) - height(c - 1, r)) /
-               (dx * static_cast<float>(std::min(c + 1, columns - 1) - std::max(c - 1, 0)));
-    float sz = (height(c, r + 1) - height(c, r - 1)) /
-               (dz * static_cast<float>(std::min(r + 1, rows - 1) - std::max(r - 1, 0)));
-    n = glm::normalize(glm::vec3(-sx, 1.0f, -sz));
-  });
+  // The kept samples with the full grid's normals (central differences,
+  // one-sided at the border), so a coarse level shades like the full one.
+  for (int r : rs) {
+    for (int c : cs) {
+      const float u = static_cast<float>(c) / static_cast<float>(columns - 1);
+      const float v = static_cast<float>(r) / static_cast<float>(rows - 1);
+      const glm::vec3 p = {(u - 0.5f) * size.x, height(c, r), (v - 0.5f) * size.y};
+      float sx = (height(c + 1, r) - height(c - 1, r)) /
+                 (dx * static_cast<float>(std::min(c + 1, columns - 1) - std::max(c - 1, 0)));
+      float sz = (height(c, r + 1) - height(c, r - 1)) /
+                 (dz * static_cast<float>(std::min(r + 1, rows - 1) - std::max(r - 1, 0)));
+      b.vertex(p, glm::normalize(glm::vec3(-sx, 1.0f, -sz)), {u, v});
+    }
+  }
+  const auto stride = static_cast<std::uint32_t>(cs.size());
+  for (std::size_t j = 0; j + 1 < rs.size(); ++j) {
+    for (std::size_t i = 0; i + 1 < cs.size(); ++i) {
+      const std::uint32_t a = static_cast<std::uint32_t>(j) * stride + static_cast<std::uint32_t>(i);
+      b.quad(a, a + 1, a + 1 + stride, a + stride);
+    }
+  }
+  if (skirtDepth > 0.0f && std::isfinite(skirtDepth)) {
+    // A wall hanging `skirtDepth` m under each border, both faces drawn: it
+    // fills the slit where a neighbouring tile drawn at another level meets
+    // this one at a different height.
+    std::vector<std::uint32_t> ring;
+    const auto cols = static_cast<std::uint32_t>(cs.size());
+    const auto rowsKept = static_cast<std::uint32_t>(rs.size());
+    for (std::uint32_t i = 0; i < cols; ++i) ring.push_back(i);
+    for (std::uint32_t j = 1; j < rowsKept; ++j) ring.push_back(j * stride + cols - 1);
+    for (std::uint32_t i = cols - 1; i-- > 0;) ring.push_back((rowsKept - 1) * stride + i);
+    for (std::uint32_t j = rowsKept - 1; j-- > 0;) ring.push_back(j * stride);
+    std::vector<std::uint32_t> low;
+    for (std::uint32_t top : ring) {
+      const glm::vec3 p = b.pos[top] - glm::vec3(0.0f, skirtDepth, 0.0f);
+      low.push_back(b.vertex(p, b.nrm[top], b.uv[top]));
+    }
+    for (std::size_t k = 0; k + 1 < ring.size(); ++k) {
+      const std::uint32_t t0 = ring[k], t1 = ring[k + 1], l0 = low[k], l1 = low[k + 1];
+      if (t0 == t1) continue;
+      b.idx.insert(b.idx.end(), {t0, t1, l1, t0, l1, l0, t0, l1, t1, t0, l0, l1});
+    }
+  }
   return b.finish("heightfield");
+}
+
+float MeshShapes::heightfieldError(const std::vector<float>& heights, int columns, int rows, float heightScale,
+                                   int step) {
+  columns = std::clamp(columns, 2, 4096);
+  rows = std::clamp(rows, 2, 4096);
+  step = std::clamp(step, 1, 4096);
+  if (!std::isfinite(heightScale)) heightScale = 1.0f;
+  const HeightGrid grid{heights, columns, rows, heightScale};
+  const std::vector<int> cs = keptSamples(columns, step);
+  const std::vector<int> rs = keptSamples(rows, step);
+  float worst = 0.0f;
+  // Each coarse cell is split along the same diagonal as the full grid's
+  // cells (from its low corner to its high one); every full sample inside
+  // is compared with the coarse triangle over it.
+  for (std::size_t j = 0; j + 1 < rs.size(); ++j) {
+    for (std::size_t i = 0; i + 1 < cs.size(); ++i) {
+      const int c0 = cs[i], c1 = cs[i + 1], r0 = rs[j], r1 = rs[j + 1];
+      const float ha = grid.at(c0, r0), hb = grid.at(c1, r0), hc = grid.at(c1, r1), hd = grid.at(c0, r1);
+      for (int r = r0; r <= r1; ++r) {
+        for (int c = c0; c <= c1; ++c) {
+          const float fu = static_cast<float>(c - c0) / static_cast<float>(c1 - c0);
+          const float fv = static_cast<float>(r - r0) / static_cast<float>(r1 - r0);
+          const float coarse = fu >= fv ? ha + fu * (hb - ha) + fv * (hc - hb) : ha + fv * (hd - ha) + fu * (hc - hd);
+          worst = std::max(worst, std::abs(grid.at(c, r) - coarse));
+        }
+      }
+    }
+  }
+  return worst;
 }
 
 }  // namespace fw

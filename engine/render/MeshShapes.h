@@ -50,6 +50,16 @@ class MeshShapes {
   // (and logged by the caller that knows the source). Needs 2 × 2 at least.
   static std::shared_ptr<Mesh> heightfield(const std::vector<float>& heights, int columns, int rows,
                                            const glm::vec2& size, float heightScale = 1.0f);
+  // The same heightfield from every `step`th sample along each side (and the
+  // last one, so corners and the sides' ends stay the full grid's), with the
+  // full grid's normals and texture coordinates at the kept samples. A
+  // `skirtDepth` above 0 hangs a wall that many metres under the border, so
+  // tiles drawn at different steps show no slit where they meet.
+  static std::shared_ptr<Mesh> heightfieldLevel(const std::vector<float>& heights, int columns, int rows,
+                                                const glm::vec2& size, float heightScale, int step, float skirtDepth);
+  // The largest height gap (m, scaled) between the full heightfield and its
+  // level of every `step`th sample, over all the full grid's samples.
+  static float heightfieldError(const std::vector<float>& heights, int columns, int rows, float heightScale, int step);
 };
 
 }  // namespace fw

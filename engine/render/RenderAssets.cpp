@@ -172,6 +172,39 @@ std::shared_ptr<Mesh> withLods(std::shared_ptr<Mesh> mesh, int segments, int rin
   return mesh;
 }
 
+// A heightfield with coarser grids of every 2nd, 4th and 8th sample as its
+// levels (while the grid has more cells than the step), each with its
+// largest height gap to the full surface. With `skirts` every level, the
+// full one included, hangs a wall under its border as deep as the largest
+// of those gaps: a tile of a terrain cut into tiles then shows no slit
+// where it meets a neighbour drawn at another level.
+std::shared_ptr<Mesh> heightfieldWithLods(const std::vector<float>& heights, int columns, int rows,
+                                          const glm::vec2& size, float heightScale, bool skirts) {
+  constexpr int kSteps[] = {2, 4, 8};
+  const int cells = std::max(columns, rows) - 1;
+  std::vector<int> steps;
+  std::vector<float> errors;
+  float deepest = 0.0f;
+  for (int step : kSteps) {
+    if (step >= cells) break;
+    steps.push_back(step);
+    errors.push_back(MeshShapes::heightfieldError(heights, columns, rows, heightScale, step));
+    deepest = std::max(deepest, errors.back());
+  }
+  // A hair more than the gap, so the wall's foot is always under the slit.
+  const float skirt = skirts ? deepest + 0.05f : 0.0f;
+  std::shared_ptr<Mesh> mesh = MeshShapes::heightfieldLevel(heights, columns, rows, size, heightScale, 1, skirt);
+  std::vector<Mesh::Lod> lods;
+  for (std::size_t k = 0; k < steps.size(); ++k) {
+    std::shared_ptr<Mesh> level =
+        MeshShapes::heightfieldLevel(heights, columns, rows, size, heightScale, steps[k], skirt);
+    level->name = mesh->name;
+    lods.push_back(Mesh::Lod{std::move(level), errors[k]});
+  }
+  mesh->setLods(0.0f, std::move(lods), Mesh::LodKind::Surface);
+  return mesh;
+}
+
 std::shared_ptr<Mesh> shapeMesh(const std::string& shape, const json& spec) {
   auto has = [&](const char* k) { return spec.is_object() && spec.contains(k); };
   auto num = [&](const char* k, float d) { return has(k) ? number(spec[k], k) : d; };
@@ -257,7 +290,7 @@ std::shared_ptr<Mesh> shapeMesh(const std::string& shape, const json& spec) {
   }
   if (shape == "heightfield") {
     if (!spec.is_object() || !spec.contains("heights")) refuse("a heightfield with \"heights\"");
-    allowOnly(spec, {"shape", "heights", "columns", "rows", "size", "heightScale"}, "a heightfield");
+    allowOnly(spec, {"shape", "heights", "columns", "rows", "size", "heightScale", "skirts"}, "a heightfield");
     const json& h = spec["heights"];
     if (!h.is_array() || h.empty()) refuse("\"heights\" to be a list of rows or a flat list");
     std::vector<float> heights;
@@ -284,9 +317,14 @@ std::shared_ptr<Mesh> shapeMesh(const std::string& shape, const json& spec) {
     if (has("rows") && integer(spec["rows"], "rows") != rows) refuse(str("\"rows\" to match the heights (", rows, ")"));
     if (columns < 2 || rows < 2) refuse("at least 2 × 2 heights");
     if (columns > 4096 || rows > 4096) refuse("at most 4096 × 4096 heights");
-    return MeshShapes::heightfield(heights, columns, rows,
-                                   has("size") ? vec2OrNumber(spec["size"], "size") : glm::vec2(10.0f),
-                                   num("heightScale", 1.0f));
+    const glm::vec2 size = has("size") ? vec2OrNumber(spec["size"], "size") : glm::vec2(10.0f);
+    const float heightScale = num("heightScale", 1.0f);
+    bool skirts = false;
+    if (has("skirts")) {
+      if (!spec["skirts"].is_boolean()) refuse("\"skirts\" to be true or false");
+      skirts = spec["skirts"].get<bool>();
+    }
+    return heightfieldWithLods(heights, columns, rows, size, heightScale, skirts);
   }
   refuse(str("a known shape (box, plane, quad, sphere, cylinder, cone, capsule, torus, ramp, heightfield), not \"",
              shape, "\""));

@@ -86,6 +86,8 @@ struct Builder {
   MeshData full;
   MeshData far;
   bool farDiffers = false;
+  std::vector<MeshData> levels;  // a surface source's coarser levels, finest first
+  std::vector<float> levelErrors;
   std::size_t batch = 0;
 };
 
@@ -94,6 +96,7 @@ struct Builder {
 std::pair<const Mesh*, float> farLevel(const Mesh& mesh, float scale) {
   const Mesh* chosen = &mesh;
   float gap = 0.0f;
+  if (mesh.lodKind() != Mesh::LodKind::Outline) return {chosen, gap};
   for (const Mesh::Lod& lod : mesh.lods()) {
     const float g = (lod.error - mesh.outlineError()) * scale;
     if (!lod.mesh || g > StaticBatcher::kFarError || lod.mesh->subMeshCount() != mesh.subMeshCount()) break;
@@ -128,7 +131,10 @@ void StaticBatcher::build(const std::vector<MeshRenderer*>& renderers) {
   // (look, layer, shadows, cell) -> builder. Looks are compared by value:
   // inline materials are one object per declaration.
   std::vector<const Material*> looks;
-  std::map<std::tuple<std::size_t, int, int, int, int>, std::size_t> index;
+  // The last number is 0 for shared chunks, else the own chunk of one
+  // source with surface levels.
+  std::map<std::tuple<std::size_t, int, int, int, int, int>, std::size_t> index;
+  int ownChunks = 0;
   for (MeshRenderer* r : renderers) {
     if (r == nullptr || !batchable(*r)) continue;
     const Mesh& mesh = *r->mesh;
@@ -141,12 +147,14 @@ void StaticBatcher::build(const std::vector<MeshRenderer*>& renderers) {
     const int cellZ = static_cast<int>(std::floor(bounds.center.z / kChunkSize));
     const int shadows = (r->castShadows ? 1 : 0) | (r->receiveShadows ? 2 : 0);
     const int layer = r->gameObject()->layer();
+    const bool surfaceLevels = !mesh.lods().empty() && mesh.lodKind() == Mesh::LodKind::Surface;
+    const int own = surfaceLevels ? ++ownChunks : 0;
     for (std::size_t i = 0; i < r->sharedMaterials.size(); ++i) {
       const Material* m = r->sharedMaterials[i].get();
       std::size_t look = 0;
       while (look < looks.size() && !looks[look]->drawsLike(*m)) ++look;
       if (look == looks.size()) looks.push_back(m);
-      const auto key = std::make_tuple(look, layer, shadows, cellX, cellZ);
+      const auto key = std::make_tuple(look, layer, shadows, cellX, cellZ, own);
       auto found = index.find(key);
       if (found == index.end()) {
         Batch b;
@@ -170,6 +178,17 @@ void StaticBatcher::build(const std::vector<MeshRenderer*>& renderers) {
       }
       BoundsMath::encapsulate(batch.bounds, bounds);
 
+      if (surfaceLevels) {
+        out.levels.resize(mesh.lods().size());
+        out.levelErrors.resize(mesh.lods().size(), 0.0f);
+        for (std::size_t k = 0; k < mesh.lods().size(); ++k) {
+          const Mesh::Lod& lod = mesh.lods()[k];
+          const Mesh& level = lod.mesh && lod.mesh->subMeshCount() == mesh.subMeshCount() ? *lod.mesh : mesh;
+          out.levels[k].append(level, i, model, *m);
+          if (&level != &mesh)
+            out.levelErrors[k] = std::max(out.levelErrors[k], (lod.error - mesh.outlineError()) * scale);
+        }
+      }
       out.full.append(mesh, i, model, *m);
       out.far.append(*farMesh, i, model, *m);
       if (farMesh != &mesh) {
@@ -181,6 +200,9 @@ void StaticBatcher::build(const std::vector<MeshRenderer*>& renderers) {
   for (Builder& out : builders) {
     Batch& batch = batches_[out.batch];
     batch.mesh = out.full.make();
+    for (std::size_t k = 0; k < out.levels.size(); ++k) {
+      batch.levels.push_back(Lod{out.levels[k].make(), out.levelErrors[k]});
+    }
     if (out.farDiffers) {
       batch.farMesh = out.far.make();
     } else {

@@ -18,6 +18,11 @@
 // shape from its coarsest level within kFarError of its full outline; the
 // Renderer draws it where that error stays within half a pixel (or a
 // shadow-map texel).
+//
+// A source whose mesh has surface levels (a terrain tile, Mesh::LodKind::
+// Surface) gets a chunk of its own with all its levels baked the same way
+// (Batch::levels); the Renderer draws the coarsest whose height gap stays
+// within Mesh::kMaxSurfaceErrorPixels at the chunk's nearest point.
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -38,10 +43,17 @@ class StaticBatcher {
   // The most a far mesh's outline may stray from the full one's, metres.
   static constexpr float kFarError = 0.03f;
 
+  // A coarser stand-in for a chunk's mesh and its largest gap to it, world metres.
+  struct Lod {
+    std::shared_ptr<Mesh> mesh;
+    float error = 0.0f;
+  };
+
   struct Batch {
     std::shared_ptr<Mesh> mesh;
     std::shared_ptr<Mesh> farMesh;       // null when it would be the same as `mesh`
     float farError = 0.0f;               // the largest outline gap of farMesh against mesh, metres
+    std::vector<Lod> levels;             // coarser surfaces of a terrain tile, finest first; errors in metres
     std::shared_ptr<Material> material;  // a copy of the sources' look, tiling 1, offset 0
     Bounds bounds = BoundsMath::empty();
     int layer = 0;
