@@ -381,9 +381,9 @@ void Renderer::prepareShadows() {
     DrawItem item;
     const bool far = b.farMesh && b.farError <= Mesh::kMaxOutlineErrorPixels * fit.texel;
     item.mesh = far ? b.farMesh.get() : b.mesh.get();
-    // A terrain tile's coarser surface where its height gap stays within
-    // half a shadow-map texel (tighter than on screen: a raised caster over
-    // its own full surface would shade it).
+    // A coarser terrain surface or farther round mesh where its gap stays
+    // within half a shadow-map texel (for terrain tighter than on screen: a
+    // raised caster over its own full surface would shade it).
     for (const StaticBatcher::Lod& level : b.levels) {
       if (level.error > Mesh::kMaxOutlineErrorPixels * fit.texel) break;
       item.mesh = level.mesh.get();
@@ -691,14 +691,14 @@ void Renderer::renderCamera(Camera& camera) {
       if (b.farError * pixelsPerMetre <= Mesh::kMaxOutlineErrorPixels) item.mesh = b.farMesh.get();
     }
     if (!b.levels.empty()) {
-      // A terrain tile: the coarsest surface whose height gap stays within
-      // kMaxSurfaceErrorPixels at the tile's nearest point.
+      // A terrain tile's coarsest surface, or a round chunk's farthest mesh,
+      // whose gap stays within the chunk's pixel allowance at its nearest point.
       const glm::vec3 gap =
           glm::max(glm::abs(b.bounds.center - pass.cameraPosition) - b.bounds.extents, glm::vec3(0.0f));
       const float nearest = std::max(glm::length(gap), std::max(cam->nearClipPlane, 1e-3f));
       const float pixelsPerMetre = perspective ? pixelsPerMetreAt1m / nearest : pixelsPerMetreAt1m;
       for (const StaticBatcher::Lod& level : b.levels) {
-        if (level.error * pixelsPerMetre > Mesh::kMaxSurfaceErrorPixels) break;
+        if (level.error * pixelsPerMetre > b.levelPixels) break;
         item.mesh = level.mesh.get();
       }
     }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <map>
 #include <tuple>
 
@@ -86,6 +87,10 @@ struct Builder {
   MeshData full;
   MeshData far;
   bool farDiffers = false;
+  // Round shapes from their coarsest levels within kFartherErrors.
+  MeshData farther[std::size(StaticBatcher::kFartherErrors)];
+  bool fartherDiffers[std::size(StaticBatcher::kFartherErrors)] = {};
+  float fartherErrors[std::size(StaticBatcher::kFartherErrors)] = {};
   std::vector<MeshData> levels;  // a surface source's coarser levels, finest first
   std::vector<float> levelErrors;
   std::size_t batch = 0;
@@ -93,13 +98,13 @@ struct Builder {
 
 // The coarsest level of `mesh` whose outline stays within kFarError (world
 // metres) of the full mesh's under `scale`, and that level's gap.
-std::pair<const Mesh*, float> farLevel(const Mesh& mesh, float scale) {
+std::pair<const Mesh*, float> farLevel(const Mesh& mesh, float scale, float bound = StaticBatcher::kFarError) {
   const Mesh* chosen = &mesh;
   float gap = 0.0f;
   if (mesh.lodKind() != Mesh::LodKind::Outline) return {chosen, gap};
   for (const Mesh::Lod& lod : mesh.lods()) {
     const float g = (lod.error - mesh.outlineError()) * scale;
-    if (!lod.mesh || g > StaticBatcher::kFarError || lod.mesh->subMeshCount() != mesh.subMeshCount()) break;
+    if (!lod.mesh || g > bound || lod.mesh->subMeshCount() != mesh.subMeshCount()) break;
     chosen = lod.mesh.get();
     gap = g;
   }
@@ -191,6 +196,16 @@ void StaticBatcher::build(const std::vector<MeshRenderer*>& renderers) {
       }
       out.full.append(mesh, i, model, *m);
       out.far.append(*farMesh, i, model, *m);
+      if (!surfaceLevels) {
+        const Mesh* previous = farMesh;
+        for (std::size_t k = 0; k < std::size(kFartherErrors); ++k) {
+          const auto [level, gap] = farLevel(mesh, scale, kFartherErrors[k]);
+          out.farther[k].append(*level, i, model, *m);
+          if (level != previous) out.fartherDiffers[k] = true;
+          out.fartherErrors[k] = std::max(out.fartherErrors[k], gap);
+          previous = level;
+        }
+      }
       if (farMesh != &mesh) {
         out.farDiffers = true;
         batch.farError = std::max(batch.farError, farGap);
@@ -202,6 +217,12 @@ void StaticBatcher::build(const std::vector<MeshRenderer*>& renderers) {
     batch.mesh = out.full.make();
     for (std::size_t k = 0; k < out.levels.size(); ++k) {
       batch.levels.push_back(Lod{out.levels[k].make(), out.levelErrors[k]});
+      batch.levelPixels = Mesh::kMaxSurfaceErrorPixels;
+    }
+    // Each farther mesh that differs from the one before it, so the
+    // renderer steps on to it only where it draws fewer triangles.
+    for (std::size_t k = 0; k < std::size(kFartherErrors); ++k) {
+      if (out.fartherDiffers[k]) batch.levels.push_back(Lod{out.farther[k].make(), out.fartherErrors[k]});
     }
     if (out.farDiffers) {
       batch.farMesh = out.far.make();

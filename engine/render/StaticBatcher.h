@@ -17,7 +17,8 @@
 // Each chunk with round shapes (Mesh::lods) also gets a far mesh, each such
 // shape from its coarsest level within kFarError of its full outline; the
 // Renderer draws it where that error stays within half a pixel (or a
-// shadow-map texel).
+// shadow-map texel). Farther meshes, within the larger kFartherErrors, follow
+// in Batch::levels and are drawn farther off by the same rule.
 //
 // A source whose mesh has surface levels (a terrain tile, Mesh::LodKind::
 // Surface) gets a chunk of its own with all its levels baked the same way
@@ -42,6 +43,9 @@ class StaticBatcher {
   static constexpr float kChunkSize = 100.0f;
   // The most a far mesh's outline may stray from the full one's, metres.
   static constexpr float kFarError = 0.03f;
+  // The bounds of the farther meshes of a chunk with round shapes (in
+  // Batch::levels after farMesh), for chunks farther off, metres.
+  static constexpr float kFartherErrors[] = {0.12f, 0.48f};
 
   // A coarser stand-in for a chunk's mesh and its largest gap to it, world metres.
   struct Lod {
@@ -51,9 +55,13 @@ class StaticBatcher {
 
   struct Batch {
     std::shared_ptr<Mesh> mesh;
-    std::shared_ptr<Mesh> farMesh;       // null when it would be the same as `mesh`
-    float farError = 0.0f;               // the largest outline gap of farMesh against mesh, metres
-    std::vector<Lod> levels;             // coarser surfaces of a terrain tile, finest first; errors in metres
+    std::shared_ptr<Mesh> farMesh;  // null when it would be the same as `mesh`
+    float farError = 0.0f;          // the largest outline gap of farMesh against mesh, metres
+    // Coarser stand-ins beyond farMesh, finest first, errors in metres: a
+    // terrain tile's coarser surfaces (within levelPixels of a pixel), or a
+    // round chunk's farther meshes (within half a pixel, as farMesh).
+    std::vector<Lod> levels;
+    float levelPixels = 0.5f;
     std::shared_ptr<Material> material;  // a copy of the sources' look, tiling 1, offset 0
     Bounds bounds = BoundsMath::empty();
     int layer = 0;

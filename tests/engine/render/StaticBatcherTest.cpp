@@ -1,5 +1,7 @@
 // Static batching: which renderers merge into which chunk, the baked world
 // vertices, and what the renderer draws and culls once they are merged.
+#include <iterator>
+
 #include <gtest/gtest.h>
 
 #include "engine/core/GameObject.h"
@@ -127,7 +129,7 @@ TEST(StaticBatcherTest, RendererDrawsChunksInViewAndDropsADeactivatedSource) {
 TEST(StaticBatcherTest, ChunksWithRoundShapesDrawTheirFarMeshFarAway) {
   TestWorld t;
   ASSERT_TRUE(t.loadSceneText(R"({"objects": [
-    {"name": "Eye", "tag": "MainCamera", "position": [50, 1, 50], "components": [{"type": "Camera", "farClipPlane": 2000}]},
+    {"name": "Eye", "tag": "MainCamera", "position": [50, 1, 50], "components": [{"type": "Camera", "farClipPlane": 20000}]},
     {"name": "Post", "position": [50, 0, 60],
      "components": [{"type": "MeshRenderer", "mesh": {"shape": "cylinder", "radius": 0.1, "height": 2}, "static": true,
                      "material": "#cc3333"}]},
@@ -153,14 +155,31 @@ TEST(StaticBatcherTest, ChunksWithRoundShapesDrawTheirFarMeshFarAway) {
   ASSERT_NE(boxes, nullptr);
   EXPECT_EQ(boxes->farMesh, nullptr) << "nothing round: no far mesh";
 
-  // The renderer's own chunks: near, the full mesh; 1 km away, the far one.
-  t.frame();
-  const long long nearTriangles = renderer->stats().triangles;
-  EXPECT_EQ(nearTriangles, static_cast<long long>(round->mesh->triangleCount() + boxes->mesh->triangleCount()));
-  t.find("Eye")->transform()->setPosition({51.0f, 1.0f, -940.0f});
-  t.frame();
-  EXPECT_EQ(renderer->stats().triangles,
-            static_cast<long long>(round->farMesh->triangleCount() + boxes->mesh->triangleCount()));
+  // Farther meshes: coarser still, within their larger bounds.
+  ASSERT_FALSE(round->levels.empty());
+  std::size_t triangles = round->farMesh->triangleCount();
+  float error = round->farError;
+  for (const StaticBatcher::Lod& level : round->levels) {
+    EXPECT_LT(level.mesh->triangleCount(), triangles);
+    EXPECT_GT(level.error, error);
+    EXPECT_LE(level.error, StaticBatcher::kFartherErrors[std::size(StaticBatcher::kFartherErrors) - 1]);
+    triangles = level.mesh->triangleCount();
+    error = level.error;
+  }
+  EXPECT_TRUE(boxes->levels.empty());
+
+  // The renderer's own chunks: near, the full mesh; 60 m away, the far one
+  // (its 3 cm within half a pixel, the next mesh's not); 10 km away, the farthest.
+  auto trianglesFrom = [&](const glm::vec3& eye) {
+    t.find("Eye")->transform()->setPosition(eye);
+    t.frame();
+    return renderer->stats().triangles;
+  };
+  const long long boxTriangles = static_cast<long long>(boxes->mesh->triangleCount());
+  EXPECT_EQ(trianglesFrom({50.0f, 1.0f, 50.0f}), static_cast<long long>(round->mesh->triangleCount()) + boxTriangles);
+  EXPECT_EQ(trianglesFrom({51.0f, 1.0f, 0.0f}), static_cast<long long>(round->farMesh->triangleCount()) + boxTriangles);
+  EXPECT_EQ(trianglesFrom({51.0f, 1.0f, -9940.0f}),
+            static_cast<long long>(round->levels.back().mesh->triangleCount()) + boxTriangles);
 }
 
 }  // namespace
