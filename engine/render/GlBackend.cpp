@@ -616,6 +616,19 @@ void GlBackend::setPassUniforms(GlProgram& p, const PassSetup& pass) {
   p.set("uShadowFade", glm::vec4(l.shadowCenter, std::max(l.shadowRadius, 0.01f)));
 }
 
+void GlBackend::setSurface(GlProgram& p, const DrawItem& item, const PassSetup& pass, bool lit, bool shadows,
+                           GLuint vao) {
+  const Material& m = *item.material;
+  p.set("uMainTexST", glm::vec4(m.mainTextureScale, m.mainTextureOffset));
+  Color e = lit ? m.getColor("_EmissionColor") : Color::black();
+  p.set("uEmission", glm::vec3(e.r, e.g, e.b));
+  if (shadows) p.set("uNormalBias", pass.lighting.shadowNormalBias);
+  // A mirrored model (negative determinant) turns its triangles' winding.
+  bool negative = glm::determinant(glm::mat3(item.model)) < 0.0f;
+  applyCulling(m.cull, pass.invertCulling != negative);
+  glBindVertexArray(vao);
+}
+
 void GlBackend::drawMesh(const DrawItem& item, const PassSetup& pass) {
   const Mesh& mesh = *item.mesh;
   const Material& m = *item.material;
@@ -649,13 +662,7 @@ void GlBackend::drawMesh(const DrawItem& item, const PassSetup& pass) {
     p.set("uGloss", std::clamp(m.getFloat("_Glossiness"), 0.0f, 1.0f));
   }
   p.set("uColor", m.color.vec4());
-  p.set("uMainTexST", glm::vec4(m.mainTextureScale, m.mainTextureOffset));
-  Color e = lit ? m.getColor("_EmissionColor") : Color::black();
-  p.set("uEmission", glm::vec3(e.r, e.g, e.b));
-  if (shadows) p.set("uNormalBias", l.shadowNormalBias);
-  bool negative = glm::determinant(glm::mat3(item.model)) < 0.0f;
-  applyCulling(m.cull, pass.invertCulling != negative);
-  glBindVertexArray(vao);
+  setSurface(p, item, pass, lit, shadows, vao);
   issueElements(mesh, item.subMesh, 1);
 }
 
@@ -718,14 +725,8 @@ void GlBackend::drawInstanced(const std::vector<DrawItem>& items, const Instance
   GlProgram& p = *program;
   glActiveTexture(GL_TEXTURE0 + kUnitMain);
   glBindTexture(GL_TEXTURE_2D, textureName(m.mainTexture.get(), pass.target));
-  p.set("uMainTexST", glm::vec4(m.mainTextureScale, m.mainTextureOffset));
-  Color e = lit ? m.getColor("_EmissionColor") : Color::black();
-  p.set("uEmission", glm::vec3(e.r, e.g, e.b));
-  if (shadows) p.set("uNormalBias", l.shadowNormalBias);
-  // The group shares its handedness (InstanceGrouper).
-  bool negative = glm::determinant(glm::mat3(item.model)) < 0.0f;
-  applyCulling(m.cull, pass.invertCulling != negative);
-  glBindVertexArray(vao);
+  // The group shares its handedness (InstanceGrouper), so the first member's model decides the culling.
+  setSurface(p, item, pass, lit, shadows, vao);
   glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer_);
   const GLsizei stride = kLitInstanceFloats * sizeof(float);
   auto attribute = [&](GLuint location, GLint size, std::size_t floatOffset) {

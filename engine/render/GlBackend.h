@@ -69,6 +69,9 @@ class GlBackend : public RenderBackend {
   void setPassUniforms(GlProgram& program, const PassSetup& pass);
   void useProgram(const GlProgram& program);
   void drawMesh(const DrawItem& item, const PassSetup& pass);
+  // The material's texture placement and emission, the normal bias, the
+  // culling for the model's handedness and the mesh's vertex array.
+  void setSurface(GlProgram& p, const DrawItem& item, const PassSetup& pass, bool lit, bool shadows, GLuint vao);
   // One instanced draw of a group's items (InstanceGrouper), their per-instance
   // data at `offset` bytes of the instance buffer.
   void drawInstanced(const std::vector<DrawItem>& items, const InstanceGrouper::Group& group, std::size_t offset,

@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include "ride/ReplayFile.h"
+#include "ride/ReplayStore.h"
 #include "tests/support/TempDir.h"
 
 namespace fw {
@@ -55,12 +56,9 @@ std::string trajectory(const std::string& out) {
   return lines;
 }
 
+// The one ride the run kept in the data folder's replays.
 fs::path onlyRide(const fs::path& data) {
-  std::vector<fs::path> rides;
-  std::error_code ec;
-  for (const auto& e : fs::directory_iterator(data / "replays", ec)) {
-    if (e.path().filename().string().rfind("ride-", 0) == 0) rides.push_back(e.path());
-  }
+  const std::vector<fs::path> rides = ReplayStore(data / "replays").lastRides();
   EXPECT_EQ(rides.size(), 1u);
   return rides.empty() ? fs::path{} : rides.front();
 }
