@@ -64,7 +64,7 @@ std::shared_ptr<const AnimationClip> AnimationAssets::clipReference(const std::s
     throw AnimationAssetError(str("clip \"", reference, "\": expected a path inside content/"));
   }
   std::filesystem::path p = Content::path(rel);
-  if (!std::filesystem::exists(p)) throw AnimationAssetError(str(p.string(), ": the clip file is missing"));
+  if (!Content::exists(p)) throw AnimationAssetError(str(p.string(), ": the clip file is missing"));
   return clip(p);
 }
 

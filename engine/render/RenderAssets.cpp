@@ -476,7 +476,7 @@ std::string RenderAssets::contentPath(const std::string& reference) {
   std::filesystem::path p = (Content::root() / rel).lexically_normal();
   std::string rootText = Content::root().lexically_normal().string();
   if (rel.empty() || p.string().rfind(rootText, 0) != 0) refuse("an asset path inside content/");
-  if (!std::filesystem::exists(p)) refuse(str("an existing asset (", p.string(), " is missing)"));
+  if (!Content::exists(p)) refuse(str("an existing asset (", p.string(), " is missing)"));
   return p.string();
 }
 

@@ -28,4 +28,9 @@ void Content::setRoot(const std::filesystem::path& root) {
 
 std::filesystem::path Content::path(const std::string& relative) { return root() / relative; }
 
+bool Content::exists(const std::filesystem::path& file) {
+  std::error_code ec;
+  return std::filesystem::exists(file, ec) && !ec;
+}
+
 }  // namespace fw

@@ -107,7 +107,7 @@ class Build : public FieldContext {
       fail("an asset path inside content/");
     }
     std::filesystem::path p = Content::path(rel);
-    if (!std::filesystem::exists(p)) fail(str("an existing asset (", p.string(), " is missing)"));
+    if (!Content::exists(p)) fail(str("an existing asset (", p.string(), " is missing)"));
     return p.string();
   }
 

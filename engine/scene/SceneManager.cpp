@@ -41,7 +41,7 @@ bool SceneManager::resolve(const std::string& name, int index, SceneInfo& out) {
   if (!name.empty()) {
     out.name = name;
     out.buildIndex = buildIndexOf(name);
-    if (out.buildIndex < 0 && !std::filesystem::exists(Content::path("scenes/" + name + ".json"))) {
+    if (out.buildIndex < 0 && !Content::exists(Content::path("scenes/" + name + ".json"))) {
       setError(str("no scene named \"", name, "\" in the build list"));
       return false;
     }

@@ -29,7 +29,7 @@ GameObject* TemplateLibrary::get(const std::string& name) {
   if (it != templates_.end()) return it->second.get();
   if (name.empty() || name.find('/') != std::string::npos || name.find("..") != std::string::npos) return nullptr;
   std::filesystem::path file = dir_ / (name + ".json");
-  if (!std::filesystem::exists(file)) return nullptr;
+  if (!Content::exists(file)) return nullptr;
   if (building_.count(name)) throw SceneError(str(file.string(), ": template refers to itself"));
   building_.insert(name);
   std::vector<std::unique_ptr<GameObject>> roots;
