@@ -13,7 +13,7 @@
 #include <gtest/gtest.h>
 
 #include "ride/ReplayFile.h"
-#include "ride/ReplayStore.h"
+#include "tests/support/KeptRide.h"
 #include "tests/support/TempDir.h"
 
 namespace fw {
@@ -56,13 +56,6 @@ std::string trajectory(const std::string& out) {
   return lines;
 }
 
-// The one ride the run kept in the data folder's replays.
-fs::path onlyRide(const fs::path& data) {
-  const std::vector<fs::path> rides = ReplayStore(data / "replays").lastRides();
-  EXPECT_EQ(rides.size(), 1u);
-  return rides.empty() ? fs::path{} : rides.front();
-}
-
 class ReplayProgramTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -86,7 +79,7 @@ TEST_F(ReplayProgramTest, RecordingLeavesTheRideAsItWasAndTheReplayVerifies) {
   EXPECT_EQ(trajectory(plain.out), trajectory(recorded.out));
   EXPECT_FALSE(fs::exists(dir.path() / "plain" / "replays"));
 
-  const fs::path ride = onlyRide(dir.path() / "recorded");
+  const fs::path ride = onlyKeptRide(dir.path() / "recorded");
   const ProgramRun verify = freewheel("--replay " + ride.string() + " --verify", dir.path());
   EXPECT_EQ(verify.exitCode, 0) << verify.out;
   // Exit 0 says the outcome, time and coins came out as recorded (this drive
@@ -96,7 +89,7 @@ TEST_F(ReplayProgramTest, RecordingLeavesTheRideAsItWasAndTheReplayVerifies) {
 
 TEST_F(ReplayProgramTest, AReplayThatRidesOtherwiseOrIsDamagedFailsTheCheck) {
   ASSERT_EQ(freewheel(drive("recorded"), dir.path()).exitCode, 0);
-  const fs::path ride = onlyRide(dir.path() / "recorded");
+  const fs::path ride = onlyKeptRide(dir.path() / "recorded");
   ReplayFile::LoadResult read = ReplayFile::load(ride);
   ASSERT_TRUE(read.ok()) << read.error;
 
@@ -145,7 +138,8 @@ TEST_F(ReplayProgramTest, AGhostRidesAlongWithoutTouchingTheRide) {
   EXPECT_FALSE(trajectory(alone.out).empty());
   EXPECT_EQ(trajectory(alone.out), trajectory(raced.out));
   // The ride raced with the ghost replays without one, bit for bit.
-  const ProgramRun verify = freewheel("--replay " + onlyRide(dir.path() / "raced").string() + " --verify", dir.path());
+  const ProgramRun verify =
+      freewheel("--replay " + onlyKeptRide(dir.path() / "raced").string() + " --verify", dir.path());
   EXPECT_EQ(verify.exitCode, 0) << verify.out;
 }
 

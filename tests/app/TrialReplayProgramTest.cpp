@@ -14,7 +14,7 @@
 #include <nlohmann/json.hpp>
 
 #include "ride/ReplayFile.h"
-#include "ride/ReplayStore.h"
+#include "tests/support/KeptRide.h"
 #include "tests/support/TempDir.h"
 
 namespace fw {
@@ -68,13 +68,6 @@ fs::path fallingTrialContent(const fs::path& root) {
   return copy;
 }
 
-// The one ride the run kept in the data folder's replays.
-fs::path onlyRide(const fs::path& data) {
-  const std::vector<fs::path> rides = ReplayStore(data / "replays").lastRides();
-  EXPECT_EQ(rides.size(), 1u);
-  return rides.empty() ? fs::path{} : rides.front();
-}
-
 class TrialReplayProgramTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -94,7 +87,7 @@ class TrialReplayProgramTest : public ::testing::Test {
 
 TEST_F(TrialReplayProgramTest, RespawnsAndTheTimeUpReplayExactly) {
   ASSERT_NE(ride.out.find("ride: mode=3 level=4 outcome=Fail reason=time"), std::string::npos) << ride.out;
-  ReplayFile::LoadResult read = ReplayFile::load(onlyRide(dir.path() / "data"));
+  ReplayFile::LoadResult read = ReplayFile::load(onlyKeptRide(dir.path() / "data"));
   ASSERT_TRUE(read.ok()) << read.error;
   const ReplayFile& r = *read.replay;
   EXPECT_EQ(r.mode, ReplayFile::kTrialMode);
@@ -107,14 +100,14 @@ TEST_F(TrialReplayProgramTest, RespawnsAndTheTimeUpReplayExactly) {
   EXPECT_NE(ride.out.find(str("respawns=", r.respawns())), std::string::npos) << ride.out;
 
   const ProgramRun again =
-      freewheel("--replay " + onlyRide(dir.path() / "data").string() + " --verify", content, dir.path());
+      freewheel("--replay " + onlyKeptRide(dir.path() / "data").string() + " --verify", content, dir.path());
   EXPECT_EQ(again.exitCode, 0) << again.out;
   EXPECT_NE(again.out.find(str("outcome=Fail time=")), std::string::npos) << again.out;
   EXPECT_NE(again.out.find(str("respawns=", r.respawns())), std::string::npos) << again.out;
 }
 
 TEST_F(TrialReplayProgramTest, RecordedOffersThatDoNotFitTheRideFailTheCheck) {
-  ReplayFile::LoadResult read = ReplayFile::load(onlyRide(dir.path() / "data"));
+  ReplayFile::LoadResult read = ReplayFile::load(onlyKeptRide(dir.path() / "data"));
   ASSERT_TRUE(read.ok()) << read.error;
   ASSERT_FALSE(read.replay->events.empty());
 
